@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "files/DocumentScreen.h"
+#include "machine/ProgramTable.h"
+
+namespace sekiran {
+
+// The program table as a document: its file, its title and whether it has
+// changed since it was last loaded, saved or discarded.
+class Document {
+public:
+    // The file name that means "no file".
+    static constexpr const char* NoFile = "New.sek";
+
+    Document(ProgramTable& program, DocumentScreen& screen);
+
+    const std::string& FileName() const { return fileName_; }
+    bool Modified() const { return modified_; }
+    void SetModified(bool on) { modified_ = on; }
+    void SetFileName(std::string path);
+    std::string Title() const;
+
+    // A user's edit of a program cell: sets the text, marks the document changed.
+    void EditText(int line, Field field, std::string text);
+    // A character typed into the program grid: marks the document changed.
+    void CharacterTyped() { modified_ = true; }
+    // Insert and delete at a line; both mark the document changed.
+    void InsertLine(int line);
+    void DeleteLine(int line);
+
+    void New();
+    void Open();
+    void Save();
+    void SaveAs();
+    // The check before the window closes: true when it may close.
+    bool CloseQuery();
+
+private:
+    ProgramTable& program_;
+    DocumentScreen& screen_;
+    std::string fileName_;
+    bool modified_ = false;
+};
+
+}  // namespace sekiran

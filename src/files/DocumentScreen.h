@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sekiran {
+
+enum class SaveAnswer { Yes, No, Cancel };
+
+// What the document asks of the screen.
+class DocumentScreen {
+public:
+    virtual ~DocumentScreen() = default;
+    // The program table's title panel; UTF-8 ("プログラム（" + base name + "）").
+    virtual void ShowTitle(const std::string& title) = 0;
+    // "現在のプログラムを保存しますか": Yes, No, or Cancel (also Esc and the close box).
+    virtual SaveAnswer AskSave() = 0;
+    // The open and save dialogs: a platform path, or nothing when cancelled.
+    virtual std::optional<std::string> ChooseOpenPath() = 0;
+    virtual std::optional<std::string> ChooseSavePath() = 0;
+};
+
+}  // namespace sekiran

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "machine/Errors.h"
+
+namespace sekiran {
+
+// A program line number: 8 bits. Anything outside 0..255 fails the range check.
+inline std::uint8_t CheckedLineNumber(std::int64_t value)
+{
+    if (value < 0 || value > 255)
+        throw RangeError();
+    return static_cast<std::uint8_t>(value);
+}
+
+// A signed value stored into an unsigned 32-bit count.
+inline std::uint32_t CheckedCount(std::int64_t value)
+{
+    if (value < 0 || value > UINT32_MAX)
+        throw RangeError();
+    return static_cast<std::uint32_t>(value);
+}
+
+// Unsigned 32-bit addition on a counter; wrapping is an overflow.
+inline std::uint32_t CheckedAdd(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        throw OverflowError();
+    return sum;
+}
+
+}  // namespace sekiran

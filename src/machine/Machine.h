@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "machine/CheckedArithmetic.h"
+#include "machine/HoleMemory.h"
+#include "machine/ProgramTable.h"
+
+namespace sekiran {
+
+enum class StepResult {
+    Executed,        // the machine moved on
+    Ended,           // empty or unrecognised operation
+    InvalidOperand,  // the operand message is due
+};
+
+// The stone-counting machine: program, memory, execution line and step count.
+class Machine {
+public:
+    static constexpr int ConsoleWidth = 9;
+
+    ProgramTable Program;
+    HoleMemory Memory;
+
+    std::uint8_t GyouNo() const { return gyouNo_; }
+    std::uint32_t Step() const { return step_; }
+    void SetGyouNo(std::uint8_t line)
+    {
+        gyouNo_ = line;
+        gyouNoShown_ = true;
+    }
+    void SetStep(std::uint32_t count)
+    {
+        step_ = count;
+        stepShown_ = true;
+    }
+    // The console fields' texts; both hold a design text until first set.
+    std::string GyouNoText() const;
+    std::string StepText() const;
+
+    // Executes the line GyouNo. Range and overflow errors are thrown; what was
+    // done before the failed check stays done.
+    StepResult ExecuteLine()
+    {
+        const DecodedLine& line = Program.Decoded(gyouNo_);
+        std::uint8_t next;
+        StepResult result;
+        switch (line.Kind) {
+        case LineKind::End:
+            return StepResult::Ended;
+        case LineKind::Comment:
+            // A comment line moves on without counting a step.
+            SetGyouNo(CheckedLineNumber(gyouNo_ + 1));
+            return StepResult::Executed;
+        case LineKind::Increment:
+            result = ExecI(line, next);
+            break;
+        case LineKind::Decrement:
+            result = ExecD(line, next);
+            break;
+        case LineKind::Jump:
+            result = ExecJ(line, next);
+            break;
+        default:
+            return StepResult::Ended;
+        }
+        if (result != StepResult::Executed)
+            return result;
+        SetGyouNo(next);
+        SetStep(CheckedAdd(step_, 1));
+        return StepResult::Executed;
+    }
+
+    StepResult ExecI(const DecodedLine& line, std::uint8_t& next)
+    {
+        if (!line.OperandValid)
+            return StepResult::InvalidOperand;
+        Memory.SetMemory(line.Value, CheckedAdd(Memory.Count(line.Value), 1));
+        next = CheckedLineNumber(gyouNo_ + 1);
+        return StepResult::Executed;
+    }
+
+    StepResult ExecD(const DecodedLine& line, std::uint8_t& next)
+    {
+        if (!line.OperandValid)
+            return StepResult::InvalidOperand;
+        const std::uint32_t count = Memory.Count(line.Value);
+        if (count == 0) {
+            next = CheckedLineNumber(gyouNo_ + 1);
+        } else {
+            Memory.SetMemory(line.Value, count - 1);
+            next = CheckedLineNumber(gyouNo_ + 2);
+        }
+        return StepResult::Executed;
+    }
+
+    StepResult ExecJ(const DecodedLine& line, std::uint8_t& next)
+    {
+        const std::int64_t target =
+            line.Relative ? std::int64_t{gyouNo_} + line.Value : std::int64_t{line.Value};
+        if (target < 1 || target > 255)
+            return StepResult::InvalidOperand;
+        next = static_cast<std::uint8_t>(target);
+        return StepResult::Executed;
+    }
+
+private:
+    std::uint8_t gyouNo_ = 0;
+    std::uint32_t step_ = 0;
+    bool gyouNoShown_ = false;
+    bool stepShown_ = false;
+};
+
+}  // namespace sekiran

@@ -1,0 +1,76 @@
+#include "machine/ProgramTable.h"
+
+#include <utility>
+
+#include "machine/Errors.h"
+
+namespace sekiran {
+
+ProgramTable::ProgramTable()
+{
+    // The header row's operation text "　動作" in Shift-JIS: it begins with a
+    // full-width blank, so line 0 ends a run without a message.
+    lines_[0].Operation = "\x81\x40\x93\xae\x8d\xec";
+}
+
+void ProgramTable::CheckEditable(int line) const
+{
+    if (line < 1 || line > LineCount)
+        throw RangeError();
+}
+
+void ProgramTable::Changed(int firstLine, int lastLine)
+{
+    for (int i = firstLine; i <= lastLine; ++i)
+        cache_[i].Valid = false;
+    if (observer_)
+        observer_->ProgramLinesChanged(firstLine, lastLine);
+}
+
+void ProgramTable::SetText(int line, Field field, std::string text)
+{
+    CheckEditable(line);
+    std::string& target = lines_[line].Text(field);
+    if (target == text)
+        return;
+    target = std::move(text);
+    Changed(line, line);
+}
+
+void ProgramTable::SetLine(int line, ProgramLine text)
+{
+    CheckEditable(line);
+    if (lines_[line] == text)
+        return;
+    lines_[line] = std::move(text);
+    Changed(line, line);
+}
+
+void ProgramTable::ClearProgram()
+{
+    for (int i = 1; i <= LineCount; ++i)
+        lines_[i] = ProgramLine();
+    Changed(1, LineCount);
+    if (observer_)
+        observer_->ProgramCleared();
+}
+
+void ProgramTable::InsertLine(int line)
+{
+    CheckEditable(line);
+    for (int i = LineCount - 1; i >= line; --i)
+        lines_[i + 1] = std::move(lines_[i]);
+    lines_[line] = ProgramLine();
+    Changed(line, LineCount);
+}
+
+void ProgramTable::DeleteLine(int line)
+{
+    CheckEditable(line);
+    for (int i = line; i < LineCount; ++i)
+        lines_[i] = std::move(lines_[i + 1]);
+    lines_[LineCount] = ProgramLine();
+    Changed(line, LineCount);
+}
+
+}  // namespace sekiran

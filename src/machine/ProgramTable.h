@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "machine/ProgramLine.h"
+
+namespace sekiran {
+
+// Told when the program table's texts change, so a view can follow them.
+class ProgramObserver {
+public:
+    virtual ~ProgramObserver() = default;
+    virtual void ProgramLinesChanged(int firstLine, int lastLine) = 0;
+    // After ClearProgram: the view moves its current cell to line 1, operation.
+    virtual void ProgramCleared() = 0;
+};
+
+// The 255 program lines. Line 0 is the program grid's header row: a step on
+// execution line 0 reads its operation text, which is not an instruction.
+class ProgramTable {
+public:
+    static constexpr int LineCount = 255;
+
+    ProgramTable();
+
+    const ProgramLine& Line(int line) const { return lines_.at(line); }
+    const std::string& Text(int line, Field field) const { return Line(line).Text(field); }
+    // Lines 1..255 only. The next step reads the new text.
+    void SetText(int line, Field field, std::string text);
+    void SetLine(int line, ProgramLine text);
+
+    void ClearProgram();
+    void InsertLine(int line);
+    void DeleteLine(int line);
+
+    // The decoded form of a line, worked out again after any change of its texts.
+    const DecodedLine& Decoded(int line) const
+    {
+        Cache& c = cache_[line];
+        if (!c.Valid) {
+            c.Line = Decode(lines_[line]);
+            c.Valid = true;
+        }
+        return c.Line;
+    }
+
+    void SetObserver(ProgramObserver* observer) { observer_ = observer; }
+
+private:
+    struct Cache {
+        DecodedLine Line;
+        bool Valid = false;
+    };
+
+    void CheckEditable(int line) const;
+    void Changed(int firstLine, int lastLine);
+
+    std::array<ProgramLine, LineCount + 1> lines_;
+    mutable std::array<Cache, LineCount + 1> cache_;
+    ProgramObserver* observer_ = nullptr;
+};
+
+}  // namespace sekiran

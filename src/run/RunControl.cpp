@@ -1,0 +1,68 @@
+#include "run/RunControl.h"
+
+#include <string>
+
+#include "machine/CheckedArithmetic.h"
+#include "machine/ToInt.h"
+
+namespace sekiran {
+
+void RunControl::EnterStopped()
+{
+    state_ = ConsoleState::Stopped;
+    screen_.ShowConsoleState(state_);
+}
+
+void RunControl::EnterReady()
+{
+    state_ = ConsoleState::Ready;
+    screen_.ShowConsoleState(state_);
+}
+
+void RunControl::Prepare(std::int64_t startLine)
+{
+    const std::uint8_t line = CheckedLineNumber(startLine);
+    machine_.SetGyouNo(line);
+    machine_.SetStep(0);
+    EnterReady();
+}
+
+void RunControl::Run(std::string_view stepsEachText)
+{
+    const std::int32_t read = ToInt(stepsEachText, DefaultStepsEach);
+    std::uint32_t k = CheckedCount(read);
+    if (k == 0)
+        k = 1;
+    screen_.ShowStepsEach(std::to_string(k));
+
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(runDepth_);
+
+    // Step modulo k, kept without a division per step: `remainder` is always
+    // `seen` modulo k, and the step count is compared with `seen` before each
+    // step, since events at a yield may set it to anything.
+    std::uint32_t seen = machine_.Step();
+    std::uint32_t remainder = seen % k;
+    for (;;) {
+        const std::uint32_t step = machine_.Step();
+        if (step != seen) {
+            if (step == seen + 1)
+                remainder = remainder + 1 == k ? 0 : remainder + 1;
+            else
+                remainder = step % k;
+            seen = step;
+        }
+        if (remainder == 0)
+            screen_.Yield();
+        if (pauseRequested_)
+            break;
+        if (!ExecuteLine())
+            break;
+    }
+    pauseRequested_ = false;
+}
+
+}  // namespace sekiran

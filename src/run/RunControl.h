@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "machine/Machine.h"
+#include "run/RunScreen.h"
+
+namespace sekiran {
+
+// The console: Stopped and Ready, Prepare, One line, Run with its yield
+// interval, Pause, and the progress display.
+class RunControl {
+public:
+    static constexpr std::int32_t DefaultStepsEach = 1000;
+
+    RunControl(Machine& machine, RunScreen& screen) : machine_(machine), screen_(screen) {}
+
+    ConsoleState State() const { return state_; }
+    bool ShowProgress() const { return showProgress_; }
+    bool PauseRequested() const { return pauseRequested_; }
+    // How many continuous runs are in progress (a Run pressed at a yield nests).
+    int RunDepth() const { return runDepth_; }
+
+    void EnterStopped();
+    void EnterReady();
+
+    // One step with its console effects: a failed step enters Stopped (after the
+    // operand message, where due); a done step shows progress when that is on.
+    bool ExecuteLine()
+    {
+        const StepResult result = machine_.ExecuteLine();
+        if (result != StepResult::Executed) {
+            if (result == StepResult::InvalidOperand)
+                screen_.ShowOperandMessage();
+            EnterStopped();
+            return false;
+        }
+        if (showProgress_)
+            screen_.ShowProgressNow();
+        return true;
+    }
+
+    // The start line as the spin field reads it; outside 0..255 is a range error.
+    void Prepare(std::int64_t startLine);
+    void OneLine() { ExecuteLine(); }
+    // Runs until a step fails or a pause is seen, yielding before a step
+    // whenever the step count is a multiple of the interval read from the text.
+    void Run(std::string_view stepsEachText);
+    void Pause() { pauseRequested_ = true; }
+    void SetShowProgress(bool on) { showProgress_ = on; }
+
+private:
+    Machine& machine_;
+    RunScreen& screen_;
+    ConsoleState state_ = ConsoleState::Stopped;
+    bool showProgress_ = false;
+    bool pauseRequested_ = false;
+    int runDepth_ = 0;
+};
+
+}  // namespace sekiran

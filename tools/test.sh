@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the debug suite (core and window),
+# the core suite under ASan and UBSan, and each fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+cmake --workflow --preset dev
+cmake --workflow --preset asan
+if [ -x tools/fuzz.sh ]; then
+  tools/fuzz.sh
+fi
