@@ -51,7 +51,7 @@ public:
             return StepResult::Ended;
         case LineKind::Comment:
             // A comment line moves on without counting a step.
-            SetGyouNo(CheckedLineNumber(gyouNo_ + 1));
+            gyouNo_ = CheckedLineNumber(gyouNo_ + 1);
             return StepResult::Executed;
         case LineKind::Increment:
             result = ExecI(line, next);
@@ -67,8 +67,10 @@ public:
         }
         if (result != StepResult::Executed)
             return result;
-        SetGyouNo(next);
-        SetStep(CheckedAdd(step_, 1));
+        // Plain stores: a line other than the header row executes only after
+        // the execution line has been set, so the console texts are already shown.
+        gyouNo_ = next;
+        step_ = CheckedAdd(step_, 1);
         return StepResult::Executed;
     }
 
