@@ -16,7 +16,7 @@ constexpr char EndOfFile = '\x1a';
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path), buffer_(BufferSize)
+LineReader::LineReader(const std::string& path, std::size_t bufferSize) : path_(path), buffer_(bufferSize)
 {
     fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0)

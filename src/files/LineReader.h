@@ -14,7 +14,7 @@ class LineReader {
 public:
     static constexpr std::size_t BufferSize = 1 << 16;
 
-    explicit LineReader(const std::string& path);
+    explicit LineReader(const std::string& path, std::size_t bufferSize = BufferSize);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;

@@ -198,6 +198,21 @@ TEST_F(ProgramFileTest, RoundTripKeepsTheTableAndTheBytes)
     EXPECT_EQ(Saved(loaded), bytes);
 }
 
+TEST_F(ProgramFileTest, RoundTripKeepsOperandTabAndCommentWithin255Bytes)
+{
+    // Found by fuzzing: past position 8 the blank before a comment stays in
+    // it, so the TAB the save writes instead makes the rest one byte longer.
+    std::string operand = "ABCDEFGHIJ", comment = " " + std::string(244, 'c');
+    WriteBytes(path, "I " + operand + comment);
+    ProgramTable program;
+    LoadProgram(program, path);
+    EXPECT_EQ(program.Line(1), (ProgramLine{"I", operand, comment}));
+    ProgramTable loaded;
+    EXPECT_EQ(Saved(program), "I\t" + operand + "\t" + comment + "\r\n");
+    LoadProgram(loaded, path);
+    EXPECT_EQ(loaded.Line(1), (ProgramLine{"I", operand, comment.substr(0, 255 - 1 - operand.size())}));
+}
+
 TEST(CutField, SplitsOffOneFieldAndCutsTheRest)
 {
     struct Case {
