@@ -96,6 +96,9 @@ TEST_F(FileFailureTest, PathsThatNameNoFileGiveTheirTexts)
 TEST_F(FileFailureTest, TooManyOpenFiles)
 {
     std::string result = RunInChild([&] {
+        // UBSan checks the type of an object the first time it meets it, with a
+        // pipe: let it see the error once while descriptors are left.
+        Load("none.sek");
         rlim_t limit = LowestFreeDescriptor();
         rlimit lowered{limit, limit};
         if (setrlimit(RLIMIT_NOFILE, &lowered) != 0)
