@@ -10,26 +10,24 @@ namespace sekiran {
 namespace {
 
 // How many bytes the character at `text` takes in its source encoding, so
-// that a character that cannot be converted is replaced whole.
+// that a character that cannot be converted is replaced whole. A lead byte
+// without the bytes that must follow it stands alone, so that the next
+// character (a blank, a TAB) is kept.
 std::size_t CharacterLength(const char* text, std::size_t left, bool cp932)
 {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
+    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
     if (cp932) {
         const bool leadByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-        const auto trail = left > 1 ? static_cast<unsigned char>(text[1]) : 0;
-        // A lead byte before a byte that cannot follow it stands alone, so the
-        // next character (a blank, a TAB) is kept.
-        if (leadByte && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC)))
-            length = 2;
-    } else if (lead >= 0xF0) {
-        length = 4;
-    } else if (lead >= 0xE0) {
-        length = 3;
-    } else if (lead >= 0xC0) {
-        length = 2;
+        const bool trailByte =
+            left > 1 && ((byte(1) >= 0x40 && byte(1) <= 0x7E) || (byte(1) >= 0x80 && byte(1) <= 0xFC));
+        return leadByte && trailByte ? 2 : 1;
     }
-    return length <= left ? length : left;
+    const std::size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t length = 1;
+    while (length < expected && length < left && (byte(length) & 0xC0) == 0x80)
+        ++length;
+    return length;
 }
 
 std::string Convert(iconv_t converter, std::string_view text, bool cp932)

@@ -34,6 +34,7 @@ TEST(TerminalTextTest, WhatCannotBeShownBecomesOneQuestionMarkPerCharacter)
     EXPECT_EQ(utf8.FromProgram("\x81 x"), "? x");
     EXPECT_EQ(utf8.FromProgram("\x85\x40z"), "?z");
     EXPECT_EQ(utf8.FromMessage("a\xe3\x81"), "a?");
+    EXPECT_EQ(utf8.FromMessage("\xe3-x"), "?-x");
 }
 
 TEST(TerminalTextTest, TheCLocaleIsTakenAsUtf8)
