@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/ExitCode.h"
+#include "cli/RunnerOptions.h"
+#include "cli/TerminalText.h"
+#include "machine/Machine.h"
+#include "run/RunControl.h"
+
+namespace sekiran {
+
+// One run of a program without a window: the screen of run control is the
+// output streams. Records are TAB-separated lines on `out`; messages go to `err`.
+class BatchRun : private RunScreen {
+public:
+    BatchRun(const RunnerOptions& options, const TerminalText& terminal, std::ostream& out,
+             std::ostream& err);
+
+    // Loads the file, commits the counts, prepares and runs; prints the trace,
+    // the messages and the summary, and says how the run finished.
+    ExitCode Execute();
+
+private:
+    void ShowConsoleState(ConsoleState) override {}
+    void ShowStepsEach(const std::string&) override {}
+    void ShowOperandMessage() override;
+    // Called after every executed line, comments included: the trace record,
+    // then the step limit for the line that comes next.
+    void ShowProgressNow() override;
+    void Yield() override { ++yields_; }
+
+    // Notes the line about to run and the count of the hole it may change.
+    void Expect();
+    void CheckStepLimit();
+    void Message(const char* utf8);
+    void WriteSummary(const char* result);
+    const std::string& ProgramText(int line, Field field);
+
+    const RunnerOptions& options_;
+    const TerminalText& terminal_;
+    std::ostream& out_;
+    std::ostream& err_;
+    Machine machine_;
+    RunControl run_{machine_, *this};
+
+    std::uint64_t yields_ = 0;
+    bool operandMessage_ = false;
+    bool limitReached_ = false;
+    int expectedLine_ = 0;
+    int expectedHole_ = 0;
+    std::uint32_t expectedCount_ = 0;
+    // Program texts in the terminal's encoding, converted once per line.
+    std::array<std::optional<std::array<std::string, 2>>, ProgramTable::LineCount + 1> converted_;
+};
+
+}  // namespace sekiran

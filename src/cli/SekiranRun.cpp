@@ -1,0 +1,65 @@
+// sekiran-run: runs a program file without the window and prints the result.
+#include <clocale>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/BatchRun.h"
+#include "cli/ExitCode.h"
+#include "cli/RunnerOptions.h"
+#include "cli/TerminalText.h"
+
+using namespace sekiran;
+
+namespace {
+
+std::unique_ptr<TerminalText> OpenTerminal()
+{
+    try {
+        return std::make_unique<TerminalText>(TerminalText::LocaleCodeset());
+    } catch (const std::exception&) {
+        // A codeset iconv does not know: UTF-8 is the likeliest terminal.
+        return std::make_unique<TerminalText>("UTF-8");
+    }
+}
+
+int Main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    const auto terminal = OpenTerminal();
+
+    RunnerOptions options;
+    try {
+        options = ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& error) {
+        std::cerr << "sekiran-run: " << terminal->FromMessage(error.what()) << '\n'
+                  << terminal->FromMessage(UsageText());
+        return static_cast<int>(ExitCode::Usage);
+    }
+    if (options.Help) {
+        std::cout << terminal->FromMessage(UsageText());
+        return std::cout.flush() ? 0 : static_cast<int>(ExitCode::Internal);
+    }
+
+    BatchRun run(options, *terminal, std::cout, std::cerr);
+    const ExitCode code = run.Execute();
+    if (!std::cout.flush()) {
+        std::cerr << "sekiran-run: " << terminal->FromMessage("出力を書き込めませんでした") << '\n';
+        return static_cast<int>(ExitCode::Internal);
+    }
+    return static_cast<int>(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "sekiran-run: " << error.what() << '\n';
+        return static_cast<int>(ExitCode::Internal);
+    }
+}
