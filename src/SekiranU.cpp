@@ -130,12 +130,22 @@ void TFormSekiran::Wire(Sender* sender, Signal signal, void (TFormSekiran::*hand
     connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
 }
 
-void TFormSekiran::ShowErrorReport(const std::string& message)
+int TFormSekiran::RunModal(QDialog& dialog)
 {
     RefreshFromMachine();
+    const int result = dialog.exec();
+    // Without a window manager (Xvfb, offscreen) nothing activates the
+    // window again, and its controls would take no keys.
+    if (isVisible())
+        activateWindow();
+    return result;
+}
+
+void TFormSekiran::ShowErrorReport(const std::string& message)
+{
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(ErrorReportText(message)),
                     QMessageBox::Ok, this);
-    box.exec();
+    RunModal(box);
 }
 
 void TFormSekiran::BuildPanels()
@@ -387,10 +397,9 @@ void TFormSekiran::ShowStepsEach(const std::string& text)
 
 void TFormSekiran::ShowOperandMessage()
 {
-    RefreshFromMachine();
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("不適切なオペランド"), QMessageBox::Ok,
                     this);
-    box.exec();
+    RunModal(box);
 }
 
 void TFormSekiran::ShowProgressNow()
@@ -418,7 +427,6 @@ void TFormSekiran::ShowTitle(const std::string& title)
 
 SaveAnswer TFormSekiran::AskSave()
 {
-    RefreshFromMachine();
     ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
                                 QStringLiteral("現在のプログラムを保存しますか"), QMessageBox::NoButton, this);
     // One role for all three keeps them in this order on every platform.
@@ -427,7 +435,7 @@ SaveAnswer TFormSekiran::AskSave()
     QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::ActionRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
-    box.exec();
+    RunModal(box);
     if (box.clickedButton() == yes)
         return SaveAnswer::Yes;
     if (box.clickedButton() == no)
@@ -437,10 +445,9 @@ SaveAnswer TFormSekiran::AskSave()
 
 std::optional<std::string> TFormSekiran::ChoosePath(QFileDialog* dialog, QString& lastPath)
 {
-    RefreshFromMachine();
     if (!lastPath.isEmpty())
         dialog->selectFile(lastPath);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     lastPath = dialog->selectedFiles().front();
     const QByteArray path = QFile::encodeName(lastPath);

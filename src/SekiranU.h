@@ -14,6 +14,7 @@
 #include "run/RunScreen.h"
 
 class QAction;
+class QDialog;
 class QFileDialog;
 class QLineEdit;
 
@@ -81,6 +82,8 @@ private:
     template <class Sender, class Signal>
     void Wire(Sender* sender, Signal signal, void (TFormSekiran::*handler)());
     void ShowErrorReport(const std::string& message);
+    // Every modal box and dialog: the widgets show the machine's state first.
+    int RunModal(QDialog& dialog);
 
     void BuildPanels();
     void BuildConsole();

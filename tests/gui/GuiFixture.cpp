@@ -149,7 +149,15 @@ void WindowFixture::FocusCell(EditingGrid* grid, int row, int column)
 
 void WindowFixture::TypeInto(EditingGrid* grid, const QString& text)
 {
-    QTest::keyClicks(grid->Editor(), text);
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(grid->Editor(), char(c.unicode()));
+            continue;
+        }
+        // QTest knows keys for ASCII only; other characters come as text.
+        QTest::sendKeyEvent(QTest::KeyAction::Press, grid->Editor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::KeyAction::Release, grid->Editor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void WindowFixture::PressAlt(Qt::Key key)
