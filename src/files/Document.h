@@ -14,6 +14,7 @@ public:
     // The file name that means "no file".
     static constexpr const char* NoFile = "New.sek";
 
+    // Starts as "New.sek", unchanged; the screen shows Title() when it is ready.
     Document(ProgramTable& program, DocumentScreen& screen);
 
     const std::string& FileName() const { return fileName_; }
@@ -22,7 +23,8 @@ public:
     void SetFileName(std::string path);
     std::string Title() const;
 
-    // A user's edit of a program cell: sets the text, marks the document changed.
+    // A user's edit of a program cell: sets the text and, when that changes it,
+    // marks the document changed.
     void EditText(int line, Field field, std::string text);
     // A character typed into the program grid: marks the document changed.
     void CharacterTyped() { modified_ = true; }
@@ -30,11 +32,14 @@ public:
     void InsertLine(int line);
     void DeleteLine(int line);
 
+    // The File menu's commands. A failed read or write throws FileError (or
+    // OverflowError from reading) and ends the command where it stands.
     void New();
     void Open();
     void Save();
     void SaveAs();
-    // The check before the window closes: true when it may close.
+    // The check before the window closes: true when it may close. When the
+    // save it asks for fails it throws, and the window stays open.
     bool CloseQuery();
 
 private:

@@ -1,0 +1,157 @@
+#include "files/Document.h"
+
+#include <string_view>
+#include <utility>
+
+#include "files/ProgramFile.h"
+
+namespace sekiran {
+
+namespace {
+
+constexpr std::size_t LongestTitleName = 255;
+
+// The length of the well-formed UTF-8 sequence at the front of `text`, or 0.
+std::size_t SequenceLength(std::string_view text)
+{
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || text.size() < length)
+        return 0;
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        unsigned char next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    static constexpr char32_t Lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < Lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// The base name as the title shows it: at most 255 characters, and a byte
+// of a path that is not UTF-8 shows as U+FFFD.
+std::string TitleName(std::string_view name)
+{
+    std::string shown;
+    for (std::size_t count = 0; !name.empty() && count < LongestTitleName; ++count) {
+        std::size_t length = SequenceLength(name);
+        if (length == 0) {
+            shown += "\xEF\xBF\xBD";
+            length = 1;
+        } else {
+            shown.append(name.substr(0, length));
+        }
+        name.remove_prefix(length);
+    }
+    return shown;
+}
+
+}  // namespace
+
+Document::Document(ProgramTable& program, DocumentScreen& screen)
+    : program_(program), screen_(screen), fileName_(NoFile)
+{
+}
+
+void Document::SetFileName(std::string path)
+{
+    fileName_ = std::move(path);
+    screen_.ShowTitle(Title());
+}
+
+std::string Document::Title() const
+{
+    std::string_view name = fileName_;
+    std::string_view::size_type slash = name.rfind('/');
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    return "プログラム（" + TitleName(name) + "）";
+}
+
+void Document::EditText(int line, Field field, std::string text)
+{
+    if (program_.Text(line, field) == text)
+        return;
+    program_.SetText(line, field, std::move(text));
+    modified_ = true;
+}
+
+void Document::InsertLine(int line)
+{
+    program_.InsertLine(line);
+    modified_ = true;
+}
+
+void Document::DeleteLine(int line)
+{
+    program_.DeleteLine(line);
+    modified_ = true;
+}
+
+void Document::New()
+{
+    if (modified_) {
+        switch (screen_.AskSave()) {
+        case SaveAnswer::Yes:
+            Save();  // Modified goes off only when the save is carried out
+            break;
+        case SaveAnswer::No:
+            modified_ = false;
+            break;
+        case SaveAnswer::Cancel:
+            break;
+        }
+    }
+    if (!modified_) {
+        SetFileName(NoFile);
+        program_.ClearProgram();
+    }
+}
+
+void Document::Open()
+{
+    std::optional<std::string> path = screen_.ChooseOpenPath();
+    if (!path)
+        return;
+    New();
+    if (modified_)
+        return;
+    SetFileName(std::move(*path));
+    LoadProgram(program_, fileName_);
+    modified_ = false;
+}
+
+void Document::Save()
+{
+    if (!modified_)
+        return;
+    if (fileName_ == NoFile) {
+        SaveAs();
+        return;
+    }
+    SaveProgram(program_, fileName_);
+    modified_ = false;
+}
+
+void Document::SaveAs()
+{
+    std::optional<std::string> path = screen_.ChooseSavePath();
+    if (!path)
+        return;
+    SetFileName(std::move(*path));
+    SaveProgram(program_, fileName_);
+    modified_ = false;
+}
+
+bool Document::CloseQuery()
+{
+    New();
+    return !modified_;
+}
+
+}  // namespace sekiran

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace sekiran {
+
+// Reads the text lines of a program file: a line ends at CR, and one LF
+// directly after that CR belongs to the line end; an LF anywhere else is an
+// ordinary byte. The byte 0x1A ends the file wherever it stands, as does the
+// physical end. Every failure throws FileError.
+class LineReader {
+public:
+    static constexpr std::size_t BufferSize = 1 << 16;
+
+    explicit LineReader(const std::string& path, std::size_t bufferSize = BufferSize);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Reads ahead as far as needed to tell.
+    bool AtEnd();
+    // The next line without its end. The line is read whole, but only its
+    // first `keep` bytes are returned.
+    std::string ReadLine(std::size_t keep);
+    void Close();
+
+private:
+    bool Fill();
+
+    std::string path_;
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    std::size_t position_ = 0;
+    std::size_t end_ = 0;
+    bool physicalEnd_ = false;
+};
+
+}  // namespace sekiran

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "files/Document.h"
+
+using namespace sekiran;
+using namespace sekiran::test;
+
+namespace {
+
+// Answers the document's questions from a script; anything unscripted fails the test.
+struct ScriptedScreen : DocumentScreen {
+    std::deque<SaveAnswer> answers;
+    std::deque<std::optional<std::string>> openPaths;
+    std::deque<std::optional<std::string>> savePaths;
+    std::vector<std::string> titles;
+
+    void ShowTitle(const std::string& title) override { titles.push_back(title); }
+    SaveAnswer AskSave() override
+    {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected save question";
+            return SaveAnswer::Cancel;
+        }
+        SaveAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> ChooseOpenPath() override { return Next(openPaths, "open"); }
+    std::optional<std::string> ChooseSavePath() override { return Next(savePaths, "save"); }
+
+    static std::optional<std::string> Next(std::deque<std::optional<std::string>>& paths, const char* dialog)
+    {
+        if (paths.empty()) {
+            ADD_FAILURE() << "unexpected " << dialog << " dialog";
+            return std::nullopt;
+        }
+        std::optional<std::string> path = paths.front();
+        paths.pop_front();
+        return path;
+    }
+    bool ScriptUsedUp() const { return answers.empty() && openPaths.empty() && savePaths.empty(); }
+};
+
+const ProgramLine Typed{"I", "1", "typed"};
+const std::string TypedBytes = "I\t1\ttyped\r\n";
+const std::string OldBytes = "D\t1\r\n";
+const std::string OtherBytes = "J\t1\r\n";
+
+struct DocumentTest : ::testing::Test {
+    TempFolder folder;
+    ProgramTable program;
+    ScriptedScreen screen;
+    Document document{program, screen};
+
+    DocumentTest()
+    {
+        WriteBytes(folder.Path("old.sek"), OldBytes);
+        WriteBytes(folder.Path("other.sek"), OtherBytes);
+    }
+
+    // A document with the typed program, under old.sek or no file, changed or not.
+    void Start(bool withFile, bool changed)
+    {
+        if (withFile)
+            document.SetFileName(folder.Path("old.sek"));
+        program.SetLine(1, Typed);
+        if (changed)
+            document.CharacterTyped();
+        screen.titles.clear();
+    }
+};
+
+enum class Command { New, Open, Save, SaveAs, Close };
+enum class Table { Untouched, Emptied, Other };
+
+struct Row {
+    const char* what;
+    bool withFile, changed;
+    Command command;
+    std::vector<SaveAnswer> answers;
+    std::vector<const char*> openDialog;  // nullptr: cancelled
+    std::vector<const char*> saveDialog;
+    // Expected:
+    const char* fileName;  // in the folder, or "New.sek"
+    bool modified;
+    Table table;
+    const char* written;  // the file now holding the typed program, or nullptr
+    bool closes = false;
+};
+
+using A = SaveAnswer;
+using C = Command;
+using T = Table;
+
+const Row Rows[] = {
+    {"unchanged, New", true, false, C::New, {}, {}, {}, "New.sek", false, T::Emptied, nullptr},
+    {"changed, New, No", true, true, C::New, {A::No}, {}, {}, "New.sek", false, T::Emptied, nullptr},
+    {"changed, New, Yes", true, true, C::New, {A::Yes}, {}, {}, "New.sek", false, T::Emptied, "old.sek"},
+    {"no file changed, New, Yes", false, true, C::New, {A::Yes}, {}, {"saved.sek"}, "New.sek", false,
+     T::Emptied, "saved.sek"},
+    {"changed, New, Cancel", true, true, C::New, {A::Cancel}, {}, {}, "old.sek", true, T::Untouched, nullptr},
+    {"no file changed, New, Yes, save dialog cancelled", false, true, C::New, {A::Yes}, {}, {nullptr},
+     "New.sek", true, T::Untouched, nullptr},
+
+    {"changed, Open, dialog cancelled", true, true, C::Open, {}, {nullptr}, {}, "old.sek", true,
+     T::Untouched, nullptr},
+    {"unchanged, Open", true, false, C::Open, {}, {"other.sek"}, {}, "other.sek", false, T::Other, nullptr},
+    {"no file unchanged, Open", false, false, C::Open, {}, {"other.sek"}, {}, "other.sek", false, T::Other,
+     nullptr},
+    {"changed, Open, No", true, true, C::Open, {A::No}, {"other.sek"}, {}, "other.sek", false, T::Other,
+     nullptr},
+    {"changed, Open, Yes", true, true, C::Open, {A::Yes}, {"other.sek"}, {}, "other.sek", false, T::Other,
+     "old.sek"},
+    {"changed, Open, Cancel", true, true, C::Open, {A::Cancel}, {"other.sek"}, {}, "old.sek", true,
+     T::Untouched, nullptr},
+    {"no file changed, Open, Yes, save dialog cancelled", false, true, C::Open, {A::Yes}, {"other.sek"},
+     {nullptr}, "New.sek", true, T::Untouched, nullptr},
+
+    {"no file unchanged, Save", false, false, C::Save, {}, {}, {}, "New.sek", false, T::Untouched, nullptr},
+    {"unchanged, Save", true, false, C::Save, {}, {}, {}, "old.sek", false, T::Untouched, nullptr},
+    {"changed, Save", true, true, C::Save, {}, {}, {}, "old.sek", false, T::Untouched, "old.sek"},
+    {"no file changed, Save", false, true, C::Save, {}, {}, {"saved.sek"}, "saved.sek", false, T::Untouched,
+     "saved.sek"},
+    {"no file changed, Save, dialog cancelled", false, true, C::Save, {}, {}, {nullptr}, "New.sek", true,
+     T::Untouched, nullptr},
+
+    {"unchanged, Save As", true, false, C::SaveAs, {}, {}, {"saved.sek"}, "saved.sek", false, T::Untouched,
+     "saved.sek"},
+    {"changed, Save As over an existing file", true, true, C::SaveAs, {}, {}, {"other.sek"}, "other.sek",
+     false, T::Untouched, "other.sek"},
+    {"changed, Save As, dialog cancelled", true, true, C::SaveAs, {}, {}, {nullptr}, "old.sek", true,
+     T::Untouched, nullptr},
+
+    {"unchanged, closing", true, false, C::Close, {}, {}, {}, "New.sek", false, T::Emptied, nullptr, true},
+    {"changed, closing, No", true, true, C::Close, {A::No}, {}, {}, "New.sek", false, T::Emptied, nullptr,
+     true},
+    {"changed, closing, Yes", true, true, C::Close, {A::Yes}, {}, {}, "New.sek", false, T::Emptied,
+     "old.sek", true},
+    {"changed, closing, Cancel", true, true, C::Close, {A::Cancel}, {}, {}, "old.sek", true, T::Untouched,
+     nullptr, false},
+    {"no file changed, closing, Yes, save dialog cancelled", false, true, C::Close, {A::Yes}, {}, {nullptr},
+     "New.sek", true, T::Untouched, nullptr, false},
+};
+
+}  // namespace
+
+TEST(DocumentStart, IsNewAndUnchanged)
+{
+    ProgramTable program;
+    ScriptedScreen screen;
+    Document document(program, screen);
+    EXPECT_EQ(document.FileName(), "New.sek");
+    EXPECT_FALSE(document.Modified());
+    EXPECT_EQ(document.Title(), "プログラム（New.sek）");
+}
+
+TEST(DocumentTitle, ShowsTheBaseNameCutTo255Characters)
+{
+    std::string longName;
+    for (int i = 0; i < 300; ++i)
+        longName += "あ";
+    std::string cutName;
+    for (int i = 0; i < 255; ++i)
+        cutName += "あ";
+    struct Case {
+        std::string path, title;
+    } cases[] = {
+        {"/work/a.sek", "プログラム（a.sek）"},
+        {"a.sek", "プログラム（a.sek）"},
+        {"/work/New.sek", "プログラム（New.sek）"},
+        {"C:\\work\\a.sek", "プログラム（C:\\work\\a.sek）"},  // a backslash is no separator here
+        {"/work/", "プログラム（）"},
+        {"/work/" + longName, "プログラム（" + cutName + "）"},
+        {"/work/a\xff\xe3\x81" "b.sek", "プログラム（a\uFFFD\uFFFD\uFFFDb.sek）"},  // bytes that are not UTF-8
+    };
+    ProgramTable program;
+    ScriptedScreen screen;
+    Document document(program, screen);
+    for (const Case& c : cases) {
+        document.SetFileName(c.path);
+        EXPECT_EQ(document.FileName(), c.path);
+        EXPECT_EQ(document.Title(), c.title) << c.path;
+        ASSERT_FALSE(screen.titles.empty());
+        EXPECT_EQ(screen.titles.back(), c.title) << c.path;
+    }
+}
+
+TEST_F(DocumentTest, EditsOfTheProgramMarkItChanged)
+{
+    document.EditText(1, Field::Operation, "");
+    EXPECT_FALSE(document.Modified()) << "an edit that changes nothing";
+    document.EditText(1, Field::Operand, "7");
+    EXPECT_TRUE(document.Modified());
+    EXPECT_EQ(program.Text(1, Field::Operand), "7");
+
+    for (auto edit : {+[](Document& d) { d.InsertLine(1); }, +[](Document& d) { d.DeleteLine(255); },
+                      +[](Document& d) { d.CharacterTyped(); }}) {
+        document.SetModified(false);
+        edit(document);
+        EXPECT_TRUE(document.Modified());
+    }
+    EXPECT_EQ(program.Text(2, Field::Operand), "7") << "the insert moved line 1 down";
+}
+
+TEST_F(DocumentTest, FollowsTheStateTable)
+{
+    for (const Row& row : Rows) {
+        SCOPED_TRACE(row.what);
+        ProgramTable rowProgram;
+        ScriptedScreen rowScreen;
+        Document rowDocument(rowProgram, rowScreen);
+        rowScreen.ShowTitle(rowDocument.Title());  // as the window does at start-up
+        if (row.withFile)
+            rowDocument.SetFileName(folder.Path("old.sek"));
+        rowProgram.SetLine(1, Typed);
+        if (row.changed)
+            rowDocument.CharacterTyped();
+        rowScreen.answers.assign(row.answers.begin(), row.answers.end());
+        for (const char* name : row.openDialog)
+            rowScreen.openPaths.push_back(name ? std::optional(folder.Path(name)) : std::nullopt);
+        for (const char* name : row.saveDialog)
+            rowScreen.savePaths.push_back(name ? std::optional(folder.Path(name)) : std::nullopt);
+
+        bool closes = false;
+        switch (row.command) {
+        case C::New: rowDocument.New(); break;
+        case C::Open: rowDocument.Open(); break;
+        case C::Save: rowDocument.Save(); break;
+        case C::SaveAs: rowDocument.SaveAs(); break;
+        case C::Close: closes = rowDocument.CloseQuery(); break;
+        }
+
+        EXPECT_TRUE(rowScreen.ScriptUsedUp()) << "a scripted question or dialog was not shown";
+        std::string fileName = row.fileName == std::string("New.sek") ? "New.sek" : folder.Path(row.fileName);
+        EXPECT_EQ(rowDocument.FileName(), fileName);
+        EXPECT_EQ(rowDocument.Title(), rowScreen.titles.empty() ? "(no title shown)" : rowScreen.titles.back());
+        EXPECT_EQ(rowDocument.Modified(), row.modified);
+        EXPECT_EQ(closes, row.closes);
+        ProgramLine first = row.table == T::Untouched ? Typed
+                            : row.table == T::Other   ? ProgramLine{"J", "1", ""}
+                                                      : ProgramLine{};
+        EXPECT_EQ(rowProgram.Line(1), first);
+        for (const char* name : {"old.sek", "other.sek", "saved.sek"}) {
+            std::string bytes = ReadBytes(folder.Path(name));
+            if (row.written && name == std::string(row.written))
+                EXPECT_EQ(bytes, TypedBytes) << name;
+            else if (name == std::string("old.sek"))
+                EXPECT_EQ(bytes, OldBytes) << name;
+            else if (name == std::string("other.sek"))
+                EXPECT_EQ(bytes, OtherBytes) << name;
+            else
+                EXPECT_EQ(bytes, "(cannot read " + folder.Path(name) + ")") << name;
+        }
+        // Each row starts from the files as the fixture made them.
+        WriteBytes(folder.Path("old.sek"), OldBytes);
+        WriteBytes(folder.Path("other.sek"), OtherBytes);
+        std::remove(folder.Path("saved.sek").c_str());
+    }
+}
+
+TEST_F(DocumentTest, AFileNamedNewSekIsAFileLikeAnyOther)
+{
+    document.SetFileName(folder.Path("New.sek"));
+    program.SetLine(1, Typed);
+    document.CharacterTyped();
+    document.Save();
+    EXPECT_EQ(ReadBytes(folder.Path("New.sek")), TypedBytes);
+    EXPECT_FALSE(document.Modified());
+}
+
+TEST_F(DocumentTest, AFailedSaveKeepsNameAndChange)
+{
+    std::string missing = folder.Path("none/a.sek");
+    Start(false, true);
+    document.SetFileName(missing);
+    EXPECT_EQ(ErrorOf([&] { document.Save(); }), "不正なファイル名です");
+    EXPECT_EQ(document.FileName(), missing);
+    EXPECT_TRUE(document.Modified());
+
+    // Save As has taken the chosen name by the time the save fails.
+    for (bool changed : {true, false}) {
+        document.SetModified(changed);
+        screen.savePaths = {folder.Path("none/b.sek")};
+        EXPECT_EQ(ErrorOf([&] { document.SaveAs(); }), "不正なファイル名です");
+        EXPECT_EQ(document.FileName(), folder.Path("none/b.sek"));
+        EXPECT_EQ(screen.titles.back(), "プログラム（b.sek）");
+        EXPECT_EQ(document.Modified(), changed);
+    }
+}
+
+TEST_F(DocumentTest, AFailedSaveAfterYesStopsTheCommand)
+{
+    std::string missing = folder.Path("none/a.sek");
+    for (Command command : {C::New, C::Open, C::Close}) {
+        Start(true, true);
+        document.SetFileName(missing);
+        screen.answers = {A::Yes};
+        if (command == C::Open)
+            screen.openPaths = {folder.Path("other.sek")};
+        std::string error = ErrorOf([&] {
+            command == C::New ? document.New() : command == C::Open ? document.Open() : (void)document.CloseQuery();
+        });
+        EXPECT_EQ(error, "不正なファイル名です");
+        EXPECT_TRUE(screen.ScriptUsedUp());
+        EXPECT_EQ(document.FileName(), missing) << "no file was read";
+        EXPECT_TRUE(document.Modified());
+        EXPECT_EQ(program.Line(1), Typed) << "the table was not emptied";
+    }
+}
+
+TEST_F(DocumentTest, OpeningAMissingNameLeavesAnEmptyProgramUnderIt)
+{
+    std::string path = folder.Path("nothing.sek");
+    Start(true, false);
+    screen.openPaths = {path};
+    EXPECT_EQ(ErrorOf([&] { document.Open(); }), "ファイルが見つかりません");
+    EXPECT_EQ(document.FileName(), path);
+    EXPECT_EQ(screen.titles.back(), "プログラム（nothing.sek）");
+    EXPECT_FALSE(document.Modified());
+    EXPECT_TRUE(program.Line(1).Empty());
+
+    document.EditText(1, Field::Operation, "I");
+    document.EditText(1, Field::Operand, "1");
+    document.Save();
+    EXPECT_EQ(ReadBytes(path), "I\t1\r\n");
+}
+
+TEST_F(DocumentTest, AnOpenThatFailsMidwayKeepsTheLinesRead)
+{
+    std::string bytes;
+    for (int r = 1; r <= 256; ++r)
+        bytes += "I\t" + std::to_string(r) + "\r\n";
+    WriteBytes(folder.Path("long.sek"), bytes);
+    Start(true, true);
+    screen.answers = {A::No};
+    screen.openPaths = {folder.Path("long.sek")};
+    EXPECT_EQ(ErrorOf([&] { document.Open(); }), "整数のオーバーフロー");
+    EXPECT_EQ(document.FileName(), folder.Path("long.sek"));
+    EXPECT_FALSE(document.Modified());
+    EXPECT_EQ(program.Line(1), (ProgramLine{"I", "1", ""}));
+    EXPECT_EQ(program.Line(255), (ProgramLine{"I", "255", ""}));
+}

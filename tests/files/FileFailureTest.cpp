@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "files/ProgramFile.h"
+
+using namespace sekiran;
+using namespace sekiran::test;
+
+namespace {
+
+const std::string NotFound = "ファイルが見つかりません";
+const std::string InvalidName = "不正なファイル名です";
+const std::string TooManyFiles = "オープンしたファイルが多すぎます";
+const std::string AccessDenied = "ファイルへのアクセスが拒否されました";
+
+const std::string LongName(300, 'n');
+const std::string OldBytes = "D\t1\r\nJ\t1\r\n";
+
+struct FileFailureTest : ::testing::Test {
+    TempFolder folder;
+    ProgramTable program;
+
+    FileFailureTest()
+    {
+        for (int r = 1; r <= 100; ++r)
+            program.SetLine(r, {"I", std::to_string(r), "a line long enough to need many bytes"});
+        WriteBytes(folder.Path("old.sek"), OldBytes);
+        mkdir(folder.Path("sub").c_str(), 0755);
+    }
+
+    std::string Load(const std::string& name)
+    {
+        ProgramTable loaded;
+        return ErrorOf([&] { LoadProgram(loaded, folder.Path(name)); });
+    }
+    std::string Save(const std::string& name)
+    {
+        return ErrorOf([&] { SaveProgram(program, folder.Path(name)); });
+    }
+    // Nothing but what the fixture made: no new file left behind.
+    void ExpectFolderUntouched()
+    {
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"old.sek", "sub"}));
+        EXPECT_EQ(ReadBytes(folder.Path("old.sek")), OldBytes);
+    }
+};
+
+// The lowest descriptor number that is free: with it as the limit, no open succeeds.
+rlim_t LowestFreeDescriptor()
+{
+    int fd = dup(0);
+    close(fd);
+    return static_cast<rlim_t>(fd);
+}
+
+}  // namespace
+
+TEST_F(FileFailureTest, PathsThatNameNoFileGiveTheirTexts)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        bool save;
+        std::string text;
+    } cases[] = {
+        {"a missing file", "none.sek", false, NotFound},
+        {"a missing folder", "none/a.sek", false, InvalidName},
+        {"a missing folder", "none/a.sek", true, InvalidName},
+        {"a file as a folder", "old.sek/a.sek", false, InvalidName},
+        {"a file as a folder", "old.sek/a.sek", true, InvalidName},
+        {"a folder as the file", "sub", false, AccessDenied},
+        {"a folder as the file", "sub", true, AccessDenied},
+        {"a symbolic link loop", "loop.sek", false, "I/O エラー (40)"},
+        {"a symbolic link loop", "loop.sek", true, "I/O エラー (40)"},
+        {"a name too long", LongName.c_str(), false, "I/O エラー (36)"},
+        {"a name too long", LongName.c_str(), true, "I/O エラー (36)"},
+    };
+    symlink("loop.sek", folder.Path("loop.sek").c_str());
+    for (const Case& c : cases)
+        EXPECT_EQ(c.save ? Save(c.name) : Load(c.name), c.text) << c.what << (c.save ? ", saving" : ", loading");
+    unlink(folder.Path("loop.sek").c_str());
+    ExpectFolderUntouched();
+}
+
+TEST_F(FileFailureTest, TooManyOpenFiles)
+{
+    std::string result = RunInChild([&] {
+        // UBSan checks the type of an object the first time it meets it, with a
+        // pipe: let it see the error once while descriptors are left.
+        Load("none.sek");
+        rlim_t limit = LowestFreeDescriptor();
+        rlimit lowered{limit, limit};
+        if (setrlimit(RLIMIT_NOFILE, &lowered) != 0)
+            return std::string("(setrlimit failed)");
+        return Load("old.sek") + "|" + Save("old.sek") + "|" + Save("new.sek");
+    });
+    EXPECT_EQ(result, TooManyFiles + "|" + TooManyFiles + "|" + TooManyFiles);
+    ExpectFolderUntouched();
+}
+
+TEST_F(FileFailureTest, AccessDenied)
+{
+    // The checks hold for any user but root, so root tries them as nobody.
+    bool asRoot = geteuid() == 0;
+    const passwd* nobody = getpwnam("nobody");
+    uid_t uid = nobody ? nobody->pw_uid : 65534;
+    gid_t gid = nobody ? nobody->pw_gid : 65534;
+
+    WriteBytes(folder.Path("secret.sek"), OldBytes);
+    chmod(folder.Path("secret.sek").c_str(), 0200);
+    chmod(folder.Path("old.sek").c_str(), 0444);
+    mkdir(folder.Path("closed").c_str(), 0555);
+    mkdir(folder.Path("open").c_str(), 0777);
+    chmod(folder.Path("open").c_str(), 0777);  // writable by all, whatever the umask
+    WriteBytes(folder.Path("open/readonly.sek"), OldBytes);
+    chmod(folder.Path("open/readonly.sek").c_str(), 0444);
+
+    std::string result = RunInChild([&] {
+        if (asRoot && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+            return std::string("(cannot drop to nobody)");
+        return Load("secret.sek") + "|" + Save("old.sek") + "|" + Save("closed/new.sek") + "|" +
+               Save("open/readonly.sek");
+    });
+    chmod(folder.Path("closed").c_str(), 0755);
+    if (result == "(cannot drop to nobody)")
+        GTEST_SKIP() << "running as root without the right to become nobody (setuid refused)";
+    EXPECT_EQ(result, AccessDenied + "|" + AccessDenied + "|" + AccessDenied + "|" + AccessDenied)
+        << "loading an unreadable file | saving over a read-only file | a new file in a folder "
+           "that may not be written | a read-only file in a writable folder";
+    EXPECT_EQ(ReadBytes(folder.Path("old.sek")), OldBytes);
+    EXPECT_EQ(ReadBytes(folder.Path("open/readonly.sek")), OldBytes);
+    EXPECT_EQ(folder.Names("open"), std::vector<std::string>{"readonly.sek"});
+    EXPECT_TRUE(folder.Names("closed").empty());
+}
+
+TEST_F(FileFailureTest, AWriteThatFailsMidwayLeavesThePreviousFile)
+{
+    std::string result = RunInChild([&] {
+        // Past the limit a write fails with EFBIG instead of killing the process.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("(setrlimit failed)");
+        return Save("old.sek") + "|" + Save("new.sek");
+    });
+    EXPECT_EQ(result, "I/O エラー (27)|I/O エラー (27)");
+    ExpectFolderUntouched();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "machine/ProgramLine.h"
+
+namespace sekiran {
+
+// Failures show a line's texts with their bytes escaped.
+void PrintTo(const ProgramLine& line, std::ostream* out);
+
+}  // namespace sekiran
+
+namespace sekiran::test {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with all it holds. It is
+// searchable by every user, so a child that drops its privileges can reach it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+    // The names in the folder or in its subfolder `sub`, sorted.
+    std::vector<std::string> Names(const std::string& sub = "") const;
+
+private:
+    std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+
+// Runs `body` in a forked child and returns what it returned; a child that
+// dies or exits otherwise gives a text that says so.
+std::string RunInChild(const std::function<std::string()>& body);
+
+// The message of the SekiranError that `action` throws, or "no error".
+std::string ErrorOf(const std::function<void()>& action);
+
+}  // namespace sekiran::test
