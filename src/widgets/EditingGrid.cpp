@@ -232,6 +232,11 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
             default:
                 break;
             }
+            // Alt with a letter is an accelerator (of a disabled button,
+            // when it comes here), never text for the cell.
+            if ((key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier) &&
+                !key.text().isEmpty())
+                return true;
         } else if (event->type() == QEvent::InputMethod) {
             // Characters composed by an input method arrive as one commit.
             const QString committed = static_cast<const QInputMethodEvent&>(*event).commitString();
