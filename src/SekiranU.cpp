@@ -108,6 +108,8 @@ TFormSekiran::TFormSekiran()
 
 TFormSekiran::~TFormSekiran()
 {
+    // The children are deleted after this body, and their focus goes as they do.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     machine_.Program.SetObserver(nullptr);
 }
 

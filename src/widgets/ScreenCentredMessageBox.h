@@ -14,8 +14,11 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        if (const QScreen* s = screen())
-            move(s->geometry().center() - rect().center());
+        if (const QScreen* s = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->geometry().center());
+            move(frame.topLeft());
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -93,7 +94,14 @@ void ModalWatchdog::ExpectFile(const QString& path, QFileDialog** seen)
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
+        // As a user does: the folder, then the name typed into the field.
+        // As a user does: the folder, then the name typed into the field
+        // (selectFile races the dialog's file system model as it loads).
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            name->setText(QFileInfo(path).fileName());
+        else
+            dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, through QDialog
     });
 }
@@ -142,6 +150,9 @@ QString WindowFixture::FocusedControl() const
 
 void WindowFixture::FocusCell(EditingGrid* grid, int row, int column)
 {
+    // After a box or dialog the window is active again only when its
+    // activation has been dispatched.
+    QTRY_VERIFY(QApplication::activeWindow() == form.get());
     grid->setFocus();
     grid->SetCurrentCell(row, column);
     QVERIFY(grid->Editor()->hasFocus());
