@@ -20,6 +20,7 @@ EditingGrid::EditingGrid(const QString& objectName, QWidget* parent) : QTableVie
     setSelectionBehavior(SelectItems);
     setShowGrid(true);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
     setTabKeyNavigation(true);
     setCornerButtonEnabled(false);
 
@@ -249,7 +250,9 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
         QPainter painter(corner_);
         QStyleOptionHeader option;
         option.initFrom(corner_);
-        option.state |= QStyle::State_Enabled;  // the corner takes no clicks, but is no disabled cell
+        // The corner takes no clicks, but it is no disabled cell.
+        option.state |= QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(QPalette::Active);
         option.rect = corner_->rect();
         option.text = cornerText_;
         option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
