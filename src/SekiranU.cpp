@@ -1,5 +1,7 @@
 #include "SekiranU.h"
 
+#include <algorithm>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -377,19 +379,22 @@ void TFormSekiran::PaintNow()
 
 void TFormSekiran::ShowConsoleState(ConsoleState state)
 {
-    const bool ready = state == ConsoleState::Ready;
-    // Enable before disabling: a focused button that becomes disabled hands
-    // the focus on to the next enabled control.
-    for (MnemonicButton* button : {ButtonTrace, ButtonRun, ButtonPause, ButtonStandBy}) {
-        const bool enable = (button == ButtonStandBy) != ready;
-        if (enable)
+    MnemonicButton* const runButtons[] = {ButtonTrace, ButtonRun, ButtonPause};
+    if (state == ConsoleState::Ready) {
+        for (MnemonicButton* button : runButtons)
             button->setEnabled(true);
+        // A focused Prepare hands its focus on to One line.
+        ButtonStandBy->setEnabled(false);
+        return;
     }
-    for (MnemonicButton* button : {ButtonTrace, ButtonRun, ButtonPause, ButtonStandBy}) {
-        const bool enable = (button == ButtonStandBy) != ready;
-        if (!enable)
-            button->setEnabled(false);
-    }
+    ButtonStandBy->setEnabled(true);
+    // Qt hands the focus of a button it disables to the next enabled control
+    // in the tab order, which after the run buttons is the memory grid (and
+    // would enter it); Prepare takes it instead.
+    if (std::find(std::begin(runButtons), std::end(runButtons), focusWidget()) != std::end(runButtons))
+        ButtonStandBy->setFocus();
+    for (MnemonicButton* button : runButtons)
+        button->setEnabled(false);
 }
 
 void TFormSekiran::ShowStepsEach(const std::string& text)

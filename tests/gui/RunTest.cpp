@@ -47,6 +47,7 @@ private slots:
     void PauseClickedAtAYield();
     void OneLineDuringARun();
     void NewDuringARunEndsIt();
+    void ClosingDuringARunEndsIt();
 
 private:
     ProgramTable& Program() { return form->Machine().Program; }
@@ -170,8 +171,10 @@ void RunTest::OperandMessageAndErrorReport()
     Program().SetLine(1, {"I", "0", ""});
     Button("ButtonStandBy")->click();
     watchdog->ExpectBox("OK");
-    Button("ButtonTrace")->click();
+    QTest::mouseClick(Button("ButtonTrace"), Qt::LeftButton);
     QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
+    // The disabled One line hands its focus to Prepare, not to the memory grid.
+    QTRY_COMPARE(FocusedControl(), QStringLiteral("ButtonStandBy"));
     const SeenBox operand = watchdog->Boxes()[0];
     QCOMPARE(operand.Text, QStringLiteral("不適切なオペランド"));
     QCOMPARE(operand.Icon, QMessageBox::NoIcon);
@@ -287,6 +290,19 @@ void RunTest::NewDuringARunEndsIt()
     QCOMPARE(form->Machine().Step(), 0u);
     QCOMPARE(Find<CaptionPanel>("PanelProgramTop")->Caption(), QStringLiteral("プログラム（New.sek）"));
     QCOMPARE(QPoint(ProgramGrid()->Row(), ProgramGrid()->Column()), QPoint(1, 1));
+}
+
+void RunTest::ClosingDuringARunEndsIt()
+{
+    EndlessLoop();
+    Button("ButtonStandBy")->click();
+    bool closed = false;
+    AtYield([&] { closed = form->close(); });
+    Button("ButtonRun")->click();
+    QVERIFY(closed);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->RunControl().RunDepth(), 0);
+    QVERIFY(Program().Line(1).Empty());
 }
 
 QTEST_MAIN(RunTest)
