@@ -113,6 +113,10 @@ void DocumentTest::DialogsRememberTheirChoice()
 {
     const QString first = folder.filePath("first.sek");
     QFileDialog* dialog = nullptr;
+    watchdog->Expect([](QWidget* modal) {
+        if (auto* d = qobject_cast<QFileDialog*>(modal))
+            d->selectNameFilter(d->nameFilters().value(1));
+    });
     watchdog->ExpectFile(folder.filePath("first"), &dialog);
     Find<QAction>("SubMenuSaveAs")->trigger();
     QVERIFY(dialog);
@@ -128,16 +132,20 @@ void DocumentTest::DialogsRememberTheirChoice()
     TypeProgram();
     QWidget* again = nullptr;
     QStringList offered;
+    QString filter;
     watchdog->Expect([&](QWidget* modal) {
         again = modal;
-        if (auto* d = qobject_cast<QFileDialog*>(modal))
+        if (auto* d = qobject_cast<QFileDialog*>(modal)) {
             offered = d->selectedFiles();
+            filter = d->selectedNameFilter();
+        }
         static_cast<QDialog*>(modal)->accept();
     });
     Find<QAction>("SubMenuSaveAs")->trigger();
     QCOMPARE(again, dialog);
-    // The dialog offered the path last chosen in it.
+    // The dialog offered the path and the filter last chosen in it.
     QCOMPARE(offered, QStringList{first});
+    QCOMPARE(filter, QStringLiteral("すべてのプログラム (*)"));
     QVERIFY(Read(first).startsWith("I\t\x82\x50"));
     QVERIFY(!form->Document().Modified());
 
