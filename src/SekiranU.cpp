@@ -356,14 +356,17 @@ void TFormSekiran::RefreshFromMachine()
 
 void TFormSekiran::RefreshConsole()
 {
-    ShowNumber(EditGyouNo, gyouNoShown_, machine_.GyouNo(), machine_.GyouNoText());
-    ShowNumber(EditStep, stepShown_, machine_.Step(), machine_.StepText());
+    ShowNumber(EditGyouNo, gyouNoShown_, machine_.GyouNo(), &Machine::GyouNoText);
+    ShowNumber(EditStep, stepShown_, machine_.Step(), &Machine::StepText);
 }
 
-void TFormSekiran::ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value, const std::string& text)
+void TFormSekiran::ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
+                              std::string (sekiran::Machine::*textOf)() const)
 {
+    // Once a field shows its number, an unchanged number costs no formatting.
     if (shown.Set && shown.Value == value)
         return;
+    const std::string text = (machine_.*textOf)();
     const QString shownText = QString::fromLatin1(text.data(), qsizetype(text.size()));
     if (field->text() != shownText)
         field->setText(shownText);

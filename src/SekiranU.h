@@ -92,7 +92,8 @@ private:
     void FormCreate();
 
     void RefreshConsole();
-    void ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value, const std::string& text);
+    void ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
+                    std::string (sekiran::Machine::*textOf)() const);
     void PaintNow();
     std::optional<std::string> ChoosePath(QFileDialog* dialog, QString& lastPath);
 

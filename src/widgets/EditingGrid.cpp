@@ -119,12 +119,6 @@ QString EditingGrid::CellText(int row, int column) const
     return model()->index(row - 1, column - 1).data().toString();
 }
 
-bool EditingGrid::FocusWithin() const
-{
-    const QWidget* focus = window()->focusWidget();
-    return focus && (focus == this || isAncestorOf(focus));
-}
-
 void EditingGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);

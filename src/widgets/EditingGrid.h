@@ -41,8 +41,6 @@ public:
     // What the cell shows, fixed cells included.
     QString CellText(int row, int column) const;
     QLineEdit* Editor() const { return editor_; }
-    // The grid or its editor holds the window's focus.
-    bool FocusWithin() const;
 
 signals:
     // Every character the grid receives, before the editor acts on it.
