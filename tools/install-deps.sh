@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev fonts-ipafont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xdotool
   dpkg-dev file desktop-file-utils appstream
 )
 

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "files/Document.h"
+#include "files/DocumentScreen.h"
+#include "machine/Machine.h"
+#include "machine/ProgramTable.h"
+#include "run/RunControl.h"
+#include "run/RunScreen.h"
+
+class QAction;
+class QDialog;
+class QFileDialog;
+class QLineEdit;
+
+namespace sekiran {
+
+class CaptionPanel;
+class EditingGrid;
+class MemoryGridModel;
+class MnemonicButton;
+class ProgramGridModel;
+class StartLineSpin;
+
+// The main window: owns the machine, the run control and the document, lays
+// out the three columns, and binds every control event to its operation.
+//
+// The core never pushes the execution line, the step count or the memory
+// texts; RefreshFromMachine reads them after every event, at a yield, in the
+// progress display and before a modal box.
+class TFormSekiran : public QMainWindow,
+                     public RunScreen,
+                     public DocumentScreen,
+                     public ProgramObserver {
+    Q_OBJECT
+
+public:
+    TFormSekiran();
+    ~TFormSekiran() override;
+
+    sekiran::Machine& Machine() { return machine_; }
+    sekiran::RunControl& RunControl() { return runControl_; }
+    sekiran::Document& Document() { return document_; }
+
+    // Shows what the machine holds now, changing only the widgets that differ.
+    void RefreshFromMachine();
+
+    void ShowConsoleState(ConsoleState state) override;
+    void ShowStepsEach(const std::string& text) override;
+    void ShowOperandMessage() override;
+    void ShowProgressNow() override;
+    void Yield() override;
+
+    void ShowTitle(const std::string& title) override;
+    SaveAnswer AskSave() override;
+    std::optional<std::string> ChooseOpenPath() override;
+    std::optional<std::string> ChooseSavePath() override;
+
+    void ProgramLinesChanged(int firstLine, int lastLine) override;
+    void ProgramCleared() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The latest number a console field shows, to skip unchanged refreshes.
+    struct ShownNumber {
+        bool Set = false;
+        std::uint32_t Value = 0;
+    };
+
+    // Runs one event's handler. An error ends that handler alone and is
+    // shown as the error report; whatever dispatched the event goes on.
+    template <class Handler>
+    void Guarded(Handler&& handler);
+    // Connects `signal` to `handler` through Guarded.
+    template <class Sender, class Signal>
+    void Wire(Sender* sender, Signal signal, void (TFormSekiran::*handler)());
+    void ShowErrorReport(const std::string& message);
+    // Every modal box and dialog: the widgets show the machine's state first.
+    int RunModal(QDialog& dialog);
+
+    void BuildPanels();
+    void BuildConsole();
+    void BuildMenus();
+    void SetTabOrder();
+    void FormCreate();
+
+    void RefreshConsole();
+    void ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
+                    std::string (sekiran::Machine::*textOf)() const);
+    void PaintNow();
+    std::optional<std::string> ChoosePath(QFileDialog* dialog, QString& lastPath);
+
+    void ButtonCloseClick();
+    void SubMenuNewClick();
+    void SubMenuOpenClick();
+    void SubMenuSaveClick();
+    void SubMenuSaveAsClick();
+    void SubMenuInsertClick();
+    void SubMenuDeleteClick();
+    void SubMenuClearClick();
+    void SubMenuShowClick();
+    void SubMenuHideClick();
+    void StringGridProgramKeyPress();
+    void StringGridMemoryEnter();
+    void StringGridMemoryExit();
+    void ButtonStandByClick();
+    void ButtonTraceClick();
+    void ButtonRunClick();
+    void ButtonPauseClick();
+    void FocusChanged(QWidget* now);
+
+    sekiran::Machine machine_;
+    sekiran::RunControl runControl_;
+    sekiran::Document document_;
+
+    CaptionPanel* PanelProgram;
+    CaptionPanel* PanelProgramTop;
+    EditingGrid* StringGridProgram;
+    CaptionPanel* PanelMemory;
+    CaptionPanel* PanelMemoryTop;
+    EditingGrid* StringGridMemory;
+    CaptionPanel* PanelMain;
+    CaptionPanel* PanelConsole;
+    CaptionPanel* PanelStart;
+    StartLineSpin* SpinEditStart;
+    CaptionPanel* PanelGyouNo;
+    QLineEdit* EditGyouNo;
+    CaptionPanel* PanelStep;
+    QLineEdit* EditStep;
+    CaptionPanel* PanelJikkou;
+    QLineEdit* EditJikkou;
+    MnemonicButton* ButtonStandBy;
+    MnemonicButton* ButtonTrace;
+    MnemonicButton* ButtonRun;
+    MnemonicButton* ButtonPause;
+    MnemonicButton* ButtonClose;
+    QAction* SubMenuShow;
+    QAction* SubMenuHide;
+    QFileDialog* OpenDialog = nullptr;
+    QFileDialog* SaveDialog = nullptr;
+    QString lastOpenPath_;
+    QString lastSavePath_;
+
+    ProgramGridModel* programModel_;
+    MemoryGridModel* memoryModel_;
+    ShownNumber gyouNoShown_;
+    ShownNumber stepShown_;
+    // Whether the memory grid was the control with the focus, as last seen
+    // in this window (menus, boxes and other windows leave it as it was).
+    bool memoryHasFocus_ = false;
+};
+
+}  // namespace sekiran

@@ -1,0 +1,105 @@
+#include "widgets/CaptionPanel.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace sekiran {
+
+CaptionPanel::CaptionPanel(const QString& objectName, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(objectName);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+void CaptionPanel::SetCaption(const QString& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    update();
+}
+
+void CaptionPanel::SetCaptionAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+void CaptionPanel::SetBevel(bool raised)
+{
+    bevel_ = raised;
+    LayOut();
+    update();
+}
+
+void CaptionPanel::AddDocked(QWidget* child, Dock dock)
+{
+    child->setParent(this);
+    docked_.push_back({child, dock});
+    LayOut();
+}
+
+void CaptionPanel::AddPlaced(QWidget* child, QRect rect, QSize designSize, int anchors)
+{
+    child->setParent(this);
+    placed_.push_back({child, rect, designSize, anchors});
+    LayOut();
+}
+
+void CaptionPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void CaptionPanel::LayOut()
+{
+    const int b = BevelWidth();
+    QRect free = rect().adjusted(b, b, -b, -b);
+    for (const Docked& d : docked_) {
+        switch (d.Side) {
+        case Dock::Top:
+            d.Child->setGeometry(free.left(), free.top(), free.width(), d.Child->height());
+            free.setTop(free.top() + d.Child->height());
+            break;
+        case Dock::Left:
+            d.Child->setGeometry(free.left(), free.top(), d.Child->width(), free.height());
+            free.setLeft(free.left() + d.Child->width());
+            break;
+        case Dock::Fill:
+            d.Child->setGeometry(free);
+            break;
+        }
+    }
+    for (const Placed& p : placed_) {
+        QRect r = p.Rect;
+        if (p.Anchors & AnchorRight)
+            r.setWidth(p.Rect.width() + width() - p.DesignSize.width());
+        if (p.Anchors & AnchorBottom)
+            r.moveTop(p.Rect.top() + height() - p.DesignSize.height());
+        p.Child->setGeometry(r);
+    }
+}
+
+void CaptionPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int b = BevelWidth();
+    if (bevel_) {
+        const QRect r = rect();
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+    if (!caption_.isEmpty()) {
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(rect().adjusted(b, b, -b, -b), int(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine,
+                         caption_);
+    }
+}
+
+}  // namespace sekiran

@@ -1,0 +1,261 @@
+#include "widgets/EditingGrid.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+#include "widgets/TypedCharacter.h"
+
+namespace sekiran {
+
+EditingGrid::EditingGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
+{
+    setObjectName(objectName);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(ContiguousSelection);
+    setSelectionBehavior(SelectItems);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
+    setTabKeyNavigation(true);
+    setCornerButtonEnabled(false);
+
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        header->setMinimumSectionSize(1);
+    }
+
+    editor_ = new QLineEdit(viewport());
+    editor_->setObjectName(objectName + "Editor");
+    editor_->setFrame(false);
+    editor_->hide();
+    editor_->installEventFilter(this);
+    setFocusProxy(editor_);
+    connect(editor_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { emit CellEdited(Row(), Column(), text); });
+
+    // The corner is the fixed cell of row 0 and column 0; Qt's corner button
+    // has no text of its own, so it is painted here.
+    corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (corner_)
+        corner_->installEventFilter(this);
+}
+
+void EditingGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    SetCurrentCell(1, 1);
+}
+
+void EditingGrid::SetColumnWidths(const QList<int>& widths)
+{
+    verticalHeader()->setFixedWidth(widths.value(0));
+    for (int c = 1; c < widths.size(); ++c)
+        horizontalHeader()->resizeSection(c - 1, widths[c]);
+    PlaceEditor();
+}
+
+void EditingGrid::SetRowHeight(int rowHeight)
+{
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    horizontalHeader()->setFixedHeight(rowHeight);
+    PlaceEditor();
+}
+
+void EditingGrid::SetCornerText(const QString& text)
+{
+    cornerText_ = text;
+    if (corner_)
+        corner_->update();
+}
+
+int EditingGrid::RowCount() const
+{
+    return model() ? model()->rowCount() + 1 : 1;
+}
+
+int EditingGrid::ColumnCount() const
+{
+    return model() ? model()->columnCount() + 1 : 1;
+}
+
+int EditingGrid::Row() const
+{
+    return currentIndex().row() + 1;
+}
+
+int EditingGrid::Column() const
+{
+    return currentIndex().column() + 1;
+}
+
+void EditingGrid::SetCurrentCell(int row, int column)
+{
+    if (!model())
+        return;
+    const QModelIndex index = model()->index(row - 1, column - 1);
+    if (!index.isValid())
+        return;
+    if (index != currentIndex())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+QString EditingGrid::CellText(int row, int column) const
+{
+    if (row == 0 && column == 0)
+        return cornerText_;
+    if (row == 0)
+        return model()->headerData(column - 1, Qt::Horizontal).toString();
+    if (column == 0)
+        return model()->headerData(row - 1, Qt::Vertical).toString();
+    return model()->index(row - 1, column - 1).data().toString();
+}
+
+void EditingGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    PlaceEditor();
+    ShowCurrentText();
+    editor_->selectAll();
+}
+
+void EditingGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                              const QList<int>& roles)
+{
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    const QModelIndex current = currentIndex();
+    if (current.row() >= topLeft.row() && current.row() <= bottomRight.row() &&
+        current.column() >= topLeft.column() && current.column() <= bottomRight.column())
+        ShowCurrentText();
+}
+
+void EditingGrid::ShowCurrentText()
+{
+    if (!editor_)
+        return;
+    const QString text = currentIndex().data().toString();
+    if (editor_->text() == text)
+        return;
+    // setText moves the cursor to the end; keep it where the user had it.
+    const int cursor = editor_->cursorPosition();
+    editor_->setText(text);
+    editor_->setCursorPosition(std::min(cursor, int(text.size())));
+}
+
+void EditingGrid::PlaceEditor()
+{
+    if (!editor_)
+        return;  // the headers lay out before the editor exists
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        editor_->hide();
+        return;
+    }
+    editor_->setGeometry(visualRect(current));
+    editor_->show();
+}
+
+void EditingGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    PlaceEditor();
+}
+
+void EditingGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    PlaceEditor();
+}
+
+void EditingGrid::MoveByTab(bool forward)
+{
+    const int rows = RowCount() - 1;
+    const int columns = ColumnCount() - 1;
+    int row = Row();
+    int column = Column();
+    if (forward) {
+        if (++column > columns) {
+            column = 1;
+            if (++row > rows)
+                row = 1;
+        }
+    } else {
+        if (--column < 1) {
+            column = columns;
+            if (--row < 1)
+                row = rows;
+        }
+    }
+    SetCurrentCell(row, column);
+}
+
+bool EditingGrid::focusNextPrevChild(bool next)
+{
+    // Tab never leaves the grid.
+    MoveByTab(next);
+    return true;
+}
+
+bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            if (const auto typed = TypedCharacter(key))
+                emit CharacterTyped(*typed);
+            const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            switch (key.key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                if (plain) {
+                    MoveByTab(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+                    return true;
+                }
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                return true;  // the text stays as it is
+            default:
+                break;
+            }
+            // Alt with a letter is an accelerator (of a disabled button,
+            // when it comes here), never text for the cell.
+            if ((key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier) &&
+                !key.text().isEmpty())
+                return true;
+        } else if (event->type() == QEvent::InputMethod) {
+            // Characters composed by an input method arrive as one commit.
+            const QString committed = static_cast<const QInputMethodEvent&>(*event).commitString();
+            for (QChar c : committed)
+                emit CharacterTyped(c);
+        }
+        return false;
+    }
+    if (watched == corner_ && event->type() == QEvent::Paint) {
+        QPainter painter(corner_);
+        QStyleOptionHeader option;
+        option.initFrom(corner_);
+        // The corner takes no clicks, but it is no disabled cell.
+        option.state |= QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(QPalette::Active);
+        option.rect = corner_->rect();
+        option.text = cornerText_;
+        option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.orientation = Qt::Horizontal;
+        style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace sekiran

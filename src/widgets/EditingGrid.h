@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace sekiran {
+
+// A string grid over a model of its data cells, with one fixed row (the
+// horizontal header and the corner) and one fixed column (the vertical
+// header). Coordinates below are the grid's own: row 0 and column 0 are the
+// fixed ones, data cells start at 1.
+//
+// The current cell is always in edit mode through one line editor that
+// moves with it. The grid is the editor's focus proxy, so the grid and its
+// editor count as one control for the input focus. The editor never writes
+// its text back on its own: each change is reported by CellEdited, and the
+// model's text is what the editor shows.
+class EditingGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit EditingGrid(const QString& objectName, QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+    // widths[0] is the fixed column's; every row is `rowHeight` pixels.
+    void SetColumnWidths(const QList<int>& widths);
+    void SetRowHeight(int rowHeight);
+    void SetCornerText(const QString& text);
+
+    int RowCount() const;
+    int ColumnCount() const;
+    int Row() const;
+    int Column() const;
+    // Makes (row, column), a data cell, current and scrolls it into view.
+    void SetCurrentCell(int row, int column);
+    // What the cell shows, fixed cells included.
+    QString CellText(int row, int column) const;
+    QLineEdit* Editor() const { return editor_; }
+
+signals:
+    // Every character the grid receives, before the editor acts on it.
+    void CharacterTyped(QChar character);
+    // The user changed the current cell's text.
+    void CellEdited(int row, int column, const QString& text);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void PlaceEditor();
+    void ShowCurrentText();
+    void MoveByTab(bool forward);
+
+    QLineEdit* editor_ = nullptr;
+    QAbstractButton* corner_ = nullptr;
+    QString cornerText_;
+};
+
+}  // namespace sekiran

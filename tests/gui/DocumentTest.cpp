@@ -1,0 +1,194 @@
+// The File menu and closing through the window: the save question, the file
+// dialogs, and file errors reaching the error report.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "GuiFixture.h"
+#include "widgets/CaptionPanel.h"
+#include "widgets/EditingGrid.h"
+
+using namespace sekiran;
+using namespace sekiran::test;
+
+class DocumentTest : public WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void SaveQuestionBox();
+    void ClosingWithEachAnswer_data();
+    void ClosingWithEachAnswer();
+    void DialogsRememberTheirChoice();
+    void FileErrorsReachTheErrorReport();
+
+private:
+    // Types a program line the way a user does, which marks the document.
+    void TypeProgram()
+    {
+        FocusCell(ProgramGrid(), 1, 1);
+        TypeInto(ProgramGrid(), "I");
+        QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Tab);
+        TypeInto(ProgramGrid(), QStringLiteral("１"));
+        QVERIFY(form->Document().Modified());
+    }
+    QString Title() const { return Find<CaptionPanel>("PanelProgramTop")->Caption(); }
+    QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QTemporaryDir folder;
+};
+
+void DocumentTest::SaveQuestionBox()
+{
+    TypeProgram();
+    watchdog->ExpectBox("Escape");
+    Find<QAction>("SubMenuNew")->trigger();
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
+    const SeenBox box = watchdog->Boxes()[0];
+    QCOMPARE(box.Title, QStringLiteral("確認"));
+    QCOMPARE(box.Text, QStringLiteral("現在のプログラムを保存しますか"));
+    QCOMPARE(box.Icon, QMessageBox::Question);
+    QCOMPARE(box.Buttons, QStringList({"はい(&Y)", "いいえ(&N)", "キャンセル"}));
+    QCOMPARE(box.DefaultButton, QStringLiteral("はい(&Y)"));
+    const QPoint screenCentre = form->screen()->geometry().center();
+    QVERIFY(qAbs(box.Geometry.center().x() - screenCentre.x()) <= 1);
+    QVERIFY(qAbs(box.Geometry.center().y() - screenCentre.y()) <= 1);
+    // Escape answered Cancel: nothing changed.
+    QVERIFY(form->Document().Modified());
+    QCOMPARE(form->Machine().Program.Text(1, Field::Operation), std::string("I"));
+
+    // The box's close button answers Cancel too.
+    watchdog->Expect([](QWidget* modal) { modal->close(); });
+    Find<QAction>("SubMenuNew")->trigger();
+    QVERIFY(form->Document().Modified());
+    QCOMPARE(form->Machine().Program.Text(1, Field::Operation), std::string("I"));
+}
+
+void DocumentTest::ClosingWithEachAnswer_data()
+{
+    QTest::addColumn<bool>("hasFile");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("dialogCancelled");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel") << true << "キャンセル" << false << false;
+    QTest::newRow("no") << true << "いいえ(&N)" << false << true;
+    QTest::newRow("yes with a file") << true << "はい(&Y)" << false << true;
+    QTest::newRow("yes without a file, dialog cancelled") << false << "はい(&Y)" << true << false;
+    QTest::newRow("yes without a file, saved") << false << "はい(&Y)" << false << true;
+}
+
+void DocumentTest::ClosingWithEachAnswer()
+{
+    QFETCH(bool, hasFile);
+    QFETCH(QString, answer);
+    QFETCH(bool, dialogCancelled);
+    QFETCH(bool, closes);
+    const QString path = folder.filePath("prog.sek");
+    QFile::remove(path);
+    if (hasFile)
+        form->Document().SetFileName(QFile::encodeName(path).toStdString());
+    TypeProgram();
+    const bool saves = answer.startsWith(QStringLiteral("はい")) && !dialogCancelled;
+    watchdog->ExpectBox(answer);
+    if (!hasFile && answer.startsWith(QStringLiteral("はい")))
+        watchdog->ExpectFile(dialogCancelled ? QString() : folder.filePath("prog"));
+
+    QCOMPARE(form->close(), closes);
+    QCOMPARE(form->isVisible(), !closes);
+    QCOMPARE(form->Document().Modified(), !closes);
+    // On the way out the table is emptied and the name reset.
+    QCOMPARE(form->Machine().Program.Line(1).Empty(), closes);
+    QCOMPARE(Title() == QStringLiteral("プログラム（New.sek）"), closes || !hasFile);
+    QCOMPARE(Read(path).startsWith("I\t\x82\x50"), saves);
+}
+
+void DocumentTest::DialogsRememberTheirChoice()
+{
+    const QString first = folder.filePath("first.sek");
+    QFileDialog* dialog = nullptr;
+    watchdog->Expect([](QWidget* modal) {
+        if (auto* d = qobject_cast<QFileDialog*>(modal))
+            d->selectNameFilter(d->nameFilters().value(1));
+    });
+    watchdog->ExpectFile(folder.filePath("first"), &dialog);
+    Find<QAction>("SubMenuSaveAs")->trigger();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), QStringLiteral("SaveDialog"));
+    QCOMPARE(dialog->nameFilters(), QStringList({"Sekiranプログラム (*.sek)", "すべてのプログラム (*)"}));
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("sek"));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(Title(), QStringLiteral("プログラム（first.sek）"));
+    QCOMPARE(Read(first), QByteArray());  // an empty table writes no bytes
+
+    // No question before replacing: Save As over the same file writes it.
+    TypeProgram();
+    QWidget* again = nullptr;
+    QStringList offered;
+    QString filter;
+    watchdog->Expect([&](QWidget* modal) {
+        again = modal;
+        if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+            offered = d->selectedFiles();
+            filter = d->selectedNameFilter();
+        }
+        static_cast<QDialog*>(modal)->accept();
+    });
+    Find<QAction>("SubMenuSaveAs")->trigger();
+    QCOMPARE(again, dialog);
+    // The dialog offered the path and the filter last chosen in it.
+    QCOMPARE(offered, QStringList{first});
+    QCOMPARE(filter, QStringLiteral("すべてのプログラム (*)"));
+    QVERIFY(Read(first).startsWith("I\t\x82\x50"));
+    QVERIFY(!form->Document().Modified());
+
+    // The open dialog is its own: its filters, and a name that does not
+    // exist is accepted (reading it reports the missing file).
+    QFileDialog* open = nullptr;
+    watchdog->ExpectFile(first, &open);
+    Find<QAction>("SubMenuOpen")->trigger();
+    QVERIFY(open && open != dialog);
+    QCOMPARE(open->objectName(), QStringLiteral("OpenDialog"));
+    QCOMPARE(open->nameFilters(), QStringList({"sekiran ファイル (*.sek)", "すべてのファイル (*)"}));
+    QCOMPARE(open->defaultSuffix(), QStringLiteral("sek"));
+    QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(ProgramGrid()->CellText(1, 2), QStringLiteral("１"));
+    QCOMPARE(form->Machine().Program.Text(1, Field::Operand), std::string("\x82\x50"));
+}
+
+void DocumentTest::FileErrorsReachTheErrorReport()
+{
+    // Opening a name that does not exist: the report, and an empty program
+    // under that name.
+    watchdog->ExpectFile(folder.filePath("absent.sek"));
+    watchdog->ExpectBox("OK");
+    Find<QAction>("SubMenuOpen")->trigger();
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
+    QCOMPARE(watchdog->Boxes()[0].Text, QStringLiteral("ファイルが見つかりません."));
+    QCOMPARE(watchdog->Boxes()[0].Icon, QMessageBox::Critical);
+    QCOMPARE(Title(), QStringLiteral("プログラム（absent.sek）"));
+    QVERIFY(!form->Document().Modified());
+
+    // A save into a folder that does not exist keeps the program changed,
+    // and the window open when it was closing.
+    TypeProgram();
+    form->Document().SetFileName(QFile::encodeName(folder.filePath("no/such/folder.sek")).toStdString());
+    watchdog->ExpectBox("はい(&Y)");
+    watchdog->ExpectBox("OK");
+    QVERIFY(!form->close());
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{3});
+    QCOMPARE(watchdog->Boxes()[2].Text, QStringLiteral("不正なファイル名です."));
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Document().Modified());
+    QCOMPARE(form->Machine().Program.Text(1, Field::Operation), std::string("I"));
+}
+
+QTEST_MAIN(DocumentTest)
+#include "DocumentTest.moc"

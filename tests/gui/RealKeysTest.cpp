@@ -1,0 +1,89 @@
+// Keys from a real X server (Xvfb, typed by xdotool) reach the program grid's
+// character event as QTest's do, though their texts differ.
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "SekiranU.h"
+#include "widgets/EditingGrid.h"
+
+using namespace sekiran;
+
+class RealKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void KeysTypedUnderX_data();
+    void KeysTypedUnderX();
+};
+
+void RealKeysTest::KeysTypedUnderX_data()
+{
+    QTest::addColumn<QString>("keys");  // as xdotool names them
+    QTest::addColumn<QString>("cellBefore");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("cellAfter");
+    QTest::newRow("letter") << "x" << "" << true << "x";
+    QTest::newRow("ctrl+c") << "ctrl+c" << "ab" << true << "ab";
+    QTest::newRow("ctrl+z") << "ctrl+z" << "" << true << "";
+    QTest::newRow("escape") << "Escape" << "ab" << true << "ab";
+    QTest::newRow("return") << "Return" << "ab" << true << "ab";
+    QTest::newRow("shift+tab") << "shift+Tab" << "" << true << "";
+    QTest::newRow("delete") << "Home Delete" << "ab" << false << "b";
+    QTest::newRow("arrows") << "Left Right" << "ab" << false << "ab";
+    QTest::newRow("f2") << "F2" << "ab" << false << "ab";
+}
+
+void RealKeysTest::KeysTypedUnderX()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("needs the xcb platform (run through run-under-xvfb.sh)");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty())
+        QSKIP("xdotool is not installed");
+    QFETCH(QString, keys);
+    QFETCH(QString, cellBefore);
+    QFETCH(bool, typed);
+    QFETCH(QString, cellAfter);
+
+    TFormSekiran form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Machine().Program.SetText(2, Field::Comment, cellBefore.toStdString());
+    form.findChild<QPushButton*>("ButtonStandBy")->click();
+    auto* grid = form.findChild<EditingGrid*>("StringGridProgram");
+    grid->setFocus();
+    grid->SetCurrentCell(2, 3);
+    QTRY_VERIFY(grid->Editor()->hasFocus());
+
+    QCOMPARE(QProcess::execute(xdotool, QStringList{"key", "--delay", "20"} + keys.split(' ')), 0);
+    // A sentinel key that types nothing marks the end of what xdotool sent.
+    bool sentinel = false;
+    struct Sentinel : QObject {
+        bool& Seen;
+        explicit Sentinel(bool& seen) : Seen(seen) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12)
+                Seen = true;
+            return false;
+        }
+    } watcher(sentinel);
+    grid->Editor()->installEventFilter(&watcher);
+    QCOMPARE(QProcess::execute(xdotool, {"key", "F12"}), 0);
+    QTRY_VERIFY(sentinel);
+    grid->Editor()->removeEventFilter(&watcher);
+
+    QCOMPARE(form.Document().Modified(), typed || cellAfter != cellBefore);
+    QCOMPARE(form.RunControl().State() == ConsoleState::Stopped, typed);
+    QCOMPARE(QString::fromStdString(form.Machine().Program.Text(2, Field::Comment)), cellAfter);
+    if (keys == "shift+Tab")
+        QCOMPARE(QPoint(grid->Row(), grid->Column()), QPoint(2, 2));
+}
+
+QTEST_MAIN(RealKeysTest)
+#include "RealKeysTest.moc"

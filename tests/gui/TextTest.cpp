@@ -1,0 +1,125 @@
+// The pieces of the window that work on texts alone: the Shift-JIS crossing,
+// the character a key types, and the application title.
+#include <QKeyEvent>
+#include <QTest>
+
+#include "gui/ApplicationTitle.h"
+#include "gui/ShiftJisText.h"
+#include "widgets/TypedCharacter.h"
+
+using namespace sekiran;
+
+class TextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ShiftJisCrossing_data();
+    void ShiftJisCrossing();
+    void BytesThatAreNotShiftJisStillShow();
+    void TypedCharacterFromKeyAndModifiers_data();
+    void TypedCharacterFromKeyAndModifiers();
+    void TitleFromExecutableName_data();
+    void TitleFromExecutableName();
+};
+
+void TextTest::ShiftJisCrossing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("roundTrip");
+    QTest::newRow("ascii") << QString("I\t.-2 $FF") << QByteArray("I\t.-2 $FF") << true;
+    QTest::newRow("control bytes") << QString(QChar(0x1A)) + QChar(0x7F) << QByteArray("\x1A\x7F") << true;
+    QTest::newRow("full-width blank") << QStringLiteral("　動作") << QByteArray("\x81\x40\x93\xae\x8d\xec") << true;
+    QTest::newRow("wave dash as code page 932") << QStringLiteral("～") << QByteArray("\x81\x60") << true;
+    QTest::newRow("circled one") << QStringLiteral("①") << QByteArray("\x87\x40") << true;
+    QTest::newRow("IBM extension") << QStringLiteral("髙") << QByteArray("\xfb\xfc") << true;
+    QTest::newRow("half-width katakana") << QStringLiteral("ｲｼ") << QByteArray("\xb2\xbc") << true;
+    QTest::newRow("letter CP932 lacks") << QStringLiteral("é1") << QByteArray("?1") << false;
+    QTest::newRow("character outside the BMP") << QStringLiteral("石😀石") << QByteArray("\x90\xce?\x90\xce") << false;
+}
+
+void TextTest::ShiftJisCrossing()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, roundTrip);
+    QCOMPARE(QByteArray::fromStdString(EncodeShiftJis(text)), bytes);
+    if (roundTrip)
+        QCOMPARE(DecodeShiftJis(bytes.toStdString()), text);
+}
+
+void TextTest::BytesThatAreNotShiftJisStillShow()
+{
+    // A stray byte and a lead byte at the end each show as U+FFFD; the rest decodes.
+    QCOMPARE(DecodeShiftJis("a\x80" "b"), QString("a") + QChar(0xFFFD) + "b");
+    QCOMPARE(DecodeShiftJis("\x90\xce\x90"), QStringLiteral("石") + QChar(0xFFFD));
+    // NEC-selected IBM extensions decode, though they do not encode back to the same bytes.
+    QCOMPARE(DecodeShiftJis("\xed\x40"), QString(QChar(0x7E8A)));
+    QCOMPARE(QByteArray::fromStdString(EncodeShiftJis(QString(QChar(0x7E8A)))), QByteArray("\xfa\x5c"));
+}
+
+void TextTest::TypedCharacterFromKeyAndModifiers_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("typed");  // -1: no character
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << int('a');
+    QTest::newRow("shifted letter") << int(Qt::Key_I) << int(Qt::ShiftModifier) << "I" << int('I');
+    QTest::newRow("japanese") << 0 << none << QStringLiteral("石") << 0x77F3;
+    QTest::newRow("blank") << int(Qt::Key_Space) << none << " " << 0x20;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b" << 0x08;
+    QTest::newRow("tab") << int(Qt::Key_Tab) << none << "\t" << 0x09;
+    QTest::newRow("shift+tab under QTest") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "\x0b" << 0x09;
+    QTest::newRow("shift+tab under X") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "" << 0x09;
+    QTest::newRow("return") << int(Qt::Key_Return) << none << "\r" << 0x0D;
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << 0x0D;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b" << 0x1B;
+    QTest::newRow("ctrl+c under QTest") << int(Qt::Key_C) << ctrl << "c" << 0x03;
+    QTest::newRow("ctrl+c under X") << int(Qt::Key_C) << ctrl << "\x03" << 0x03;
+    QTest::newRow("ctrl+v") << int(Qt::Key_V) << ctrl << "v" << 0x16;
+    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << ctrl << "\x1a" << 0x1A;
+    QTest::newRow("ctrl+shift+x") << int(Qt::Key_X) << (ctrl | int(Qt::ShiftModifier)) << "X" << 0x18;
+    QTest::newRow("delete under QTest") << int(Qt::Key_Delete) << none << "" << -1;
+    QTest::newRow("delete under X") << int(Qt::Key_Delete) << none << "\x7f" << -1;
+    QTest::newRow("left") << int(Qt::Key_Left) << none << "" << -1;
+    QTest::newRow("down") << int(Qt::Key_Down) << none << "" << -1;
+    QTest::newRow("f2") << int(Qt::Key_F2) << none << "" << -1;
+    QTest::newRow("shift+insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "" << -1;
+    QTest::newRow("ctrl+insert") << int(Qt::Key_Insert) << ctrl << "" << -1;
+    QTest::newRow("alt+s") << int(Qt::Key_S) << int(Qt::AltModifier) << "s" << -1;
+    QTest::newRow("ctrl+digit") << int(Qt::Key_5) << ctrl << "5" << -1;
+}
+
+void TextTest::TypedCharacterFromKeyAndModifiers()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, typed);
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    const std::optional<QChar> c = TypedCharacter(event);
+    QCOMPARE(c ? int(c->unicode()) : -1, typed);
+}
+
+void TextTest::TitleFromExecutableName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "sekiran" << "sekiran";
+    QTest::newRow("extension") << "SEKIRAN.EXE" << "Sekiran";
+    QTest::newRow("first full stop") << "Seki.ran.bin" << "Seki";
+    QTest::newRow("mixed case") << "SekiRan" << "Sekiran";
+}
+
+void TextTest::TitleFromExecutableName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QCOMPARE(TitleFromFileName(fileName), title);
+}
+
+QTEST_GUILESS_MAIN(TextTest)
+#include "TextTest.moc"
