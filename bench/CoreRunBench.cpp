@@ -10,28 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "MultiplyProgram.h"
 #include "run/RunControl.h"
 
 namespace {
 
 using namespace sekiran;
 
-// Multiplies hole 1 by hole 2 into hole 3, hole 4 as scratch: 7b+5 steps per
-// unit of hole 1, and 3 more at the end.
-const ProgramLine Multiply[] = {
-    {"D", "1", ""}, {"J", "20", ""}, {"D", "2", ""}, {"J", "8", ""},  {"I", "3", ""}, {"I", "4", ""},
-    {"J", "3", ""}, {"D", "4", ""},  {"J", "1", ""}, {"I", "2", ""},  {"J", "8", ""},
-};
 constexpr std::uint32_t A = 3780, B = 3780;
-
-void LoadMultiply(Machine& m)
-{
-    int line = 1;
-    for (const ProgramLine& l : Multiply)
-        m.Program.SetLine(line++, l);
-    m.Memory.SetMemory(1, A);
-    m.Memory.SetMemory(2, B);
-}
 
 struct NullScreen : RunScreen {
     void ShowConsoleState(ConsoleState) override {}
@@ -41,51 +27,16 @@ struct NullScreen : RunScreen {
     void Yield() override { benchmark::ClobberMemory(); }
 };
 
-// The bare interpreter: decoded once, no checks, no console.
-enum class Op : std::uint8_t { End, Inc, Dec, Jmp };
-struct Instr {
-    Op op;
-    std::uint8_t arg;
-};
-
-std::uint64_t BareRun(const std::vector<Instr>& code, std::uint32_t* memory)
-{
-    std::uint64_t steps = 0;
-    unsigned line = 1;
-    for (;;) {
-        const Instr in = code[line];
-        switch (in.op) {
-        case Op::End: return steps;
-        case Op::Inc: ++memory[in.arg]; ++line; break;
-        case Op::Dec:
-            if (memory[in.arg]) { --memory[in.arg]; line += 2; }
-            else ++line;
-            break;
-        case Op::Jmp: line = in.arg; break;
-        }
-        ++steps;
-    }
-}
-
 void BM_BareLoop(benchmark::State& state)
 {
-    std::vector<Instr> code(256, Instr{Op::End, 0});
     Machine m;
-    LoadMultiply(m);
-    for (int i = 1; i <= 255; ++i) {
-        const DecodedLine& d = m.Program.Decoded(i);
-        switch (d.Kind) {
-        case LineKind::Increment: code[i] = {Op::Inc, std::uint8_t(d.Value)}; break;
-        case LineKind::Decrement: code[i] = {Op::Dec, std::uint8_t(d.Value)}; break;
-        case LineKind::Jump: code[i] = {Op::Jmp, std::uint8_t(d.Value)}; break;
-        default: break;
-        }
-    }
+    bench::LoadMultiply(m, A, B);
+    const bench::BareLoop bare(m.Program);
     std::uint64_t steps = 0;
     for (auto _ : state) {
         std::uint32_t memory[256] = {0, A, B};
         benchmark::DoNotOptimize(memory);
-        steps += BareRun(code, memory);
+        steps += bare.Run(memory);
         benchmark::DoNotOptimize(memory[3]);
     }
     state.counters["ns_per_step"] =
@@ -100,7 +51,7 @@ void BM_CoreRun(benchmark::State& state)
         Machine m;
         NullScreen screen;
         RunControl run(m, screen);
-        LoadMultiply(m);
+        bench::LoadMultiply(m, A, B);
         run.Prepare(1);
         state.ResumeTiming();
         run.Run("1000");
@@ -138,7 +89,7 @@ int main(int argc, char** argv)
     const double bare = reporter.nsPerStep["BM_BareLoop"];
     const double core = reporter.nsPerStep["BM_CoreRun"];
     if (bare > 0 && core > 0) {
-        std::printf("\nsteps per run: %u\n", 7 * A * B + 5 * A + 3);
+        std::printf("\nsteps per run: %llu\n", (unsigned long long)bench::MultiplySteps(A, B));
         std::printf("bare pre-decoded loop: %.2f ns/step\n", bare);
         std::printf("core Run, display off: %.2f ns/step\n", core);
         std::printf("ratio core/bare:       %.2f\n", core / bare);

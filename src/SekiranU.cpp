@@ -104,6 +104,9 @@ TFormSekiran::TFormSekiran()
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { Guarded([this, now] { FocusChanged(now); }); });
 
+    // Lets a run's yield leave the widgets behind the machine until an event arrives.
+    qApp->installEventFilter(this);
+
     Guarded([this] { FormCreate(); });
     ButtonClose->setFocus();
 }
@@ -350,6 +353,7 @@ void TFormSekiran::FormCreate()
 
 void TFormSekiran::RefreshFromMachine()
 {
+    widgetsBehind_ = false;
     RefreshConsole();
     memoryModel_->Refresh();
 }
@@ -426,8 +430,33 @@ void TFormSekiran::ShowProgressNow()
 
 void TFormSekiran::Yield()
 {
-    RefreshFromMachine();
+    // Painting the changed texts at every yield would cost far more than the
+    // steps between two yields: the widgets show the machine a few times a
+    // second, and before any event is handled (see eventFilter).
+    if (!sinceYieldRefresh_.isValid() || sinceYieldRefresh_.hasExpired(YieldRefreshMs)) {
+        RefreshFromMachine();
+        sinceYieldRefresh_.start();
+    } else {
+        widgetsBehind_ = true;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool TFormSekiran::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whatever an event does at a yield sees the machine's current texts;
+    // painting alone may show the texts of the last refresh.
+    if (widgetsBehind_) {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+            break;
+        default:
+            RefreshFromMachine();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormSekiran::ShowTitle(const std::string& title)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -66,6 +67,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The latest number a console field shows, to skip unchanged refreshes.
@@ -155,6 +157,12 @@ private:
     // Whether the memory grid was the control with the focus, as last seen
     // in this window (menus, boxes and other windows leave it as it was).
     bool memoryHasFocus_ = false;
+    // How often a continuous run's yields repaint the changed texts.
+    static constexpr qint64 YieldRefreshMs = 40;
+    QElapsedTimer sinceYieldRefresh_;
+    // Set at a yield that did not refresh: the widgets may show older texts
+    // than the machine holds until the next event or refresh.
+    bool widgetsBehind_ = false;
 };
 
 }  // namespace sekiran

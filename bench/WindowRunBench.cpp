@@ -1,0 +1,172 @@
+// Continuous runs through the real window, against the core alone, in one
+// process: ns per step with the progress display off, µs per step with it on
+// and with a whole-window repaint per step, and the worst delay from a Pause
+// click to the stopped run. Offscreen unless QT_QPA_PLATFORM says otherwise
+// (for example xcb under xvfb-run).
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MultiplyProgram.h"
+#include "SekiranU.h"
+#include "run/RunControl.h"
+#include "widgets/EditingGrid.h"
+
+using namespace sekiran;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct NullScreen : RunScreen {
+    void ShowConsoleState(ConsoleState) override {}
+    void ShowStepsEach(const std::string&) override {}
+    void ShowOperandMessage() override {}
+    void ShowProgressNow() override {}
+    void Yield() override {}
+};
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// The best of `repeats` timings of `run`, in ns per step; `run` returns its steps.
+double BestNsPerStep(int repeats, const std::function<std::uint64_t()>& run)
+{
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = Clock::now();
+        const std::uint64_t steps = run();
+        best = std::min(best, Seconds(start) * 1e9 / double(steps));
+    }
+    return best;
+}
+
+template <class T>
+T* Find(TFormSekiran& form, const char* name)
+{
+    return form.findChild<T*>(QString::fromLatin1(name));
+}
+
+// Prepares the window on the multiplication and clicks Run; returns the steps.
+std::uint64_t WindowRun(TFormSekiran& form, std::uint32_t a, std::uint32_t b)
+{
+    bench::LoadMultiply(form.Machine(), a, b);
+    Find<QPushButton>(form, "ButtonStandBy")->click();
+    Find<QPushButton>(form, "ButtonRun")->click();
+    if (form.Machine().Memory.Count(3) != a * b)
+        std::fprintf(stderr, "wrong product\n");
+    form.Machine().Memory.SetMemory(3, 0);
+    return form.Machine().Step();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TFormSekiran form;
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+
+    constexpr std::uint32_t LongA = 1000, LongB = 1000;  // 7 million steps
+    constexpr std::uint32_t ShortA = 6, ShortB = 6;      // 284 steps, each painted
+
+    Machine machine;
+    bench::LoadMultiply(machine, LongA, LongB);
+    const bench::BareLoop bare(machine.Program);
+    const double bareNs = BestNsPerStep(5, [&] {
+        std::uint32_t memory[256] = {0, LongA, LongB};
+        return bare.Run(memory);
+    });
+
+    const double coreNs = BestNsPerStep(5, [&] {
+        Machine m;
+        NullScreen screen;
+        RunControl run(m, screen);
+        bench::LoadMultiply(m, LongA, LongB);
+        run.Prepare(1);
+        run.Run("1000");
+        return std::uint64_t{m.Step()};
+    });
+
+    Find<QAction>(form, "SubMenuHide")->trigger();
+    const double offNs = BestNsPerStep(5, [&] { return WindowRun(form, LongA, LongB); });
+
+    Find<QAction>(form, "SubMenuShow")->trigger();
+    const double onNs = BestNsPerStep(5, [&] { return WindowRun(form, ShortA, ShortB); });
+
+    // The same steps, each followed by what a naive progress display does:
+    // the texts refreshed, the cursor moved and every widget of the window
+    // repainted, in one paint.
+    auto* grid = Find<EditingGrid>(form, "StringGridProgram");
+    const QList<QWidget*> widgets = form.findChildren<QWidget*>();
+    const double wholeNs = BestNsPerStep(5, [&] {
+        Machine& m = form.Machine();
+        bench::LoadMultiply(m, ShortA, ShortB);
+        m.SetGyouNo(1);
+        m.SetStep(0);
+        while (m.ExecuteLine() == StepResult::Executed) {
+            grid->SetCurrentCell(m.GyouNo(), 1);
+            form.RefreshFromMachine();
+            for (QWidget* widget : widgets)
+                widget->update();
+            QCoreApplication::sendPostedEvents(&form, QEvent::UpdateRequest);
+        }
+        m.Memory.SetMemory(3, 0);
+        return std::uint64_t{m.Step()};
+    });
+
+    // Pause: clicks posted to the button at random moments of a display-off
+    // run of an endless loop; the delay runs from the click to the stopped run.
+    Find<QAction>(form, "SubMenuHide")->trigger();
+    auto* pause = Find<QPushButton>(form, "ButtonPause");
+    std::vector<double> delays;
+    for (int trial = 0; trial < 20; ++trial) {
+        Machine& m = form.Machine();
+        m.Program.SetLine(1, {"I", "1", ""});
+        m.Program.SetLine(2, {"J", "1", ""});
+        m.Program.SetLine(3, {"", "", ""});
+        m.Memory.SetMemory(1, 0);
+        Clock::time_point clicked;
+        QTimer::singleShot(20 + trial * 3, [&] {
+            const QPoint centre = pause->rect().center();
+            clicked = Clock::now();
+            QApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonPress, centre, pause->mapToGlobal(centre),
+                                                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                           pause->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                                                           Qt::NoModifier));
+        });
+        Find<QPushButton>(form, "ButtonStandBy")->click();
+        Find<QPushButton>(form, "ButtonRun")->click();
+        delays.push_back(Seconds(clicked) * 1e6);
+    }
+    std::sort(delays.begin(), delays.end());
+
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("bare pre-decoded loop:           %8.2f ns/step\n", bareNs);
+    std::printf("core Run, display off:           %8.2f ns/step\n", coreNs);
+    std::printf("window Run, display off:         %8.2f ns/step\n", offNs);
+    std::printf("window Run, display on:          %8.2f us/step\n", onNs / 1000);
+    std::printf("whole window repainted per step: %8.2f us/step\n", wholeNs / 1000);
+    std::printf("ratio window off / core:         %8.2f\n", offNs / coreNs);
+    std::printf("ratio window off / bare:         %8.2f\n", offNs / bareNs);
+    std::printf("ratio whole window / display on: %8.2f\n", wholeNs / onNs);
+    std::printf("pause delay, median / worst:     %8.1f / %.1f us (%zu clicks)\n", delays[delays.size() / 2],
+                delays.back(), delays.size());
+    return 0;
+}
