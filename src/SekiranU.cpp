@@ -115,6 +115,7 @@ TFormSekiran::~TFormSekiran()
 {
     // The children are deleted after this body, and their focus goes as they do.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    qApp->removeEventFilter(this);
     machine_.Program.SetObserver(nullptr);
 }
 
