@@ -41,6 +41,23 @@ TEST(HoleMemory, CommitReadsEachCellAndReformatsIt)
     }
 }
 
+TEST(HoleMemory, AnyBytesOfAnyLengthCommitWithoutACrash)
+{
+    std::string junk;
+    for (int i = 0; i < 256; ++i)
+        junk.push_back(static_cast<char>(i));
+    HoleMemory m;
+    m.SetCellText(1, junk);
+    m.SetCellText(2, std::string(1 << 20, '9'));
+    m.SetCellText(3, std::string(1 << 20, ' ') + "7");
+    m.SetCellText(4, std::string("5\0", 2));
+    m.CommitMemory();
+    EXPECT_EQ(m.Count(1), 0u);
+    EXPECT_EQ(m.Count(2), 0u);
+    EXPECT_EQ(m.Count(3), 7u);
+    EXPECT_EQ(m.Count(4), 0u);
+}
+
 TEST(HoleMemory, NegativeCellStopsTheCommitThere)
 {
     for (const char* negative : {"-3", "$80000000", "$FFFFFFFF"}) {
