@@ -26,20 +26,6 @@ char* toString(const Shown& s)
     return qstrdup(qPrintable(texts.join('|')));
 }
 
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
-
 }  // namespace
 
 class FastRunTest : public WindowFixture {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QEvent>
 #include <QObject>
 #include <QPushButton>
 #include <QRect>
@@ -53,6 +54,21 @@ private:
     std::deque<Answer> expected_;
     std::vector<SeenBox> boxes_;
     QStringList unexpected_;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
 };
 
 // One main window, shown and active, with a watchdog.

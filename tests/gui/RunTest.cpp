@@ -15,25 +15,6 @@
 using namespace sekiran;
 using namespace sekiran::test;
 
-namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
-
-}  // namespace
-
 class RunTest : public WindowFixture {
     Q_OBJECT
 
