@@ -123,7 +123,9 @@ void EditingGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
 {
     QTableView::currentChanged(current, previous);
     PlaceEditor();
-    ShowCurrentText();
+    // Always set, even to the same text: setText clears the editor's undo
+    // history, so Ctrl+Z never replays another cell's edits into this one.
+    editor_->setText(current.data().toString());
     editor_->selectAll();
 }
 

@@ -23,6 +23,7 @@ private slots:
     void EditsReachTheTableAsShiftJis();
     void UneditedCellsKeepTheirBytes();
     void ProgramWritesShowInTheEditor();
+    void UndoStaysInItsCell();
     void TabWrapsInsideTheGrid_data();
     void TabWrapsInsideTheGrid();
     void LeavingTheMemoryCommitsAndEnteringStops();
@@ -157,6 +158,26 @@ void EditingTest::ProgramWritesShowInTheEditor()
     QCOMPARE(MemoryGrid()->Editor()->text(), QStringLiteral("         1"));
     QCOMPARE(Text("EditGyouNo"), QStringLiteral("        2"));
     QCOMPARE(Text("EditStep"), QStringLiteral("        1"));
+}
+
+void EditingTest::UndoStaysInItsCell()
+{
+    // The next cell holds the very text just typed into this one, so the
+    // editor's text does not change on the move.
+    form->Machine().Program.SetText(2, Field::Operation, "I");
+    FocusCell(ProgramGrid(), 1, 1);
+    TypeInto(ProgramGrid(), "I");
+    QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Down);
+    QCOMPARE(ProgramGrid()->Row(), 2);
+    QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->Machine().Program.Text(1, Field::Operation), std::string("I"));
+    QCOMPARE(form->Machine().Program.Text(2, Field::Operation), std::string("I"));
+    QCOMPARE(ProgramGrid()->Editor()->text(), QStringLiteral("I"));
+    // Within a cell, undo takes back what was typed there.
+    TypeInto(ProgramGrid(), "D");
+    QCOMPARE(form->Machine().Program.Text(2, Field::Operation), std::string("D"));
+    QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->Machine().Program.Text(2, Field::Operation), std::string("I"));
 }
 
 void EditingTest::TabWrapsInsideTheGrid_data()
