@@ -190,10 +190,8 @@ void TFormSekiran::BuildPanels()
     client->AddDocked(PanelMemory, CaptionPanel::Dock::Left);
     client->AddDocked(PanelMain, CaptionPanel::Dock::Fill);
 
-    for (EditingGrid* grid : {StringGridProgram, StringGridMemory}) {
+    for (EditingGrid* grid : {StringGridProgram, StringGridMemory})
         grid->SetRowHeight(RowHeight);
-        grid->setFocusPolicy(Qt::StrongFocus);
-    }
     connect(StringGridProgram, &EditingGrid::CharacterTyped, this,
             [this] { Guarded([this] { StringGridProgramKeyPress(); }); });
     connect(StringGridProgram, &EditingGrid::CellEdited, this, [this](int row, int column, const QString& text) {
