@@ -480,14 +480,19 @@ SaveAnswer TFormSekiran::AskSave()
     return SaveAnswer::Cancel;
 }
 
-std::optional<std::string> TFormSekiran::ChoosePath(QFileDialog* dialog, QString& lastPath)
+std::optional<std::string> TFormSekiran::ChoosePath(QFileDialog* dialog, FileChoice& choice)
 {
-    if (!lastPath.isEmpty())
-        dialog->selectFile(lastPath);
+    // The dialog keeps whatever a cancelled use left in it; it offers the last choice instead.
+    dialog->selectNameFilter(choice.Filter.isEmpty() ? dialog->nameFilters().front() : choice.Filter);
+    if (choice.Path.isEmpty())
+        dialog->setDirectory(choice.Folder);
+    else
+        dialog->selectFile(choice.Path);
     if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    lastPath = dialog->selectedFiles().front();
-    const QByteArray path = QFile::encodeName(lastPath);
+    choice.Path = dialog->selectedFiles().front();
+    choice.Filter = dialog->selectedNameFilter();
+    const QByteArray path = QFile::encodeName(choice.Path);
     return std::string(path.constData(), path.size());
 }
 
@@ -501,8 +506,9 @@ std::optional<std::string> TFormSekiran::ChooseOpenPath()
         OpenDialog->setFileMode(QFileDialog::AnyFile);
         OpenDialog->setNameFilters({QStringLiteral("sekiran ファイル (*.sek)"), QStringLiteral("すべてのファイル (*)")});
         OpenDialog->setDefaultSuffix("sek");
+        openChoice_.Folder = OpenDialog->directory().absolutePath();
     }
-    return ChoosePath(OpenDialog, lastOpenPath_);
+    return ChoosePath(OpenDialog, openChoice_);
 }
 
 std::optional<std::string> TFormSekiran::ChooseSavePath()
@@ -516,8 +522,9 @@ std::optional<std::string> TFormSekiran::ChooseSavePath()
         SaveDialog->setNameFilters(
             {QStringLiteral("Sekiranプログラム (*.sek)"), QStringLiteral("すべてのプログラム (*)")});
         SaveDialog->setDefaultSuffix("sek");
+        saveChoice_.Folder = SaveDialog->directory().absolutePath();
     }
-    return ChoosePath(SaveDialog, lastSavePath_);
+    return ChoosePath(SaveDialog, saveChoice_);
 }
 
 void TFormSekiran::ProgramLinesChanged(int firstLine, int lastLine)
