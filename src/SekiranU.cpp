@@ -191,10 +191,8 @@ void TFormSekiran::BuildPanels()
     client->AddDocked(PanelMemory, CaptionPanel::Dock::Left);
     client->AddDocked(PanelMain, CaptionPanel::Dock::Fill);
 
-    for (EditingGrid* grid : {StringGridProgram, StringGridMemory}) {
+    for (EditingGrid* grid : {StringGridProgram, StringGridMemory})
         grid->SetRowHeight(RowHeight);
-        grid->setFocusPolicy(Qt::StrongFocus);
-    }
     connect(StringGridProgram, &EditingGrid::CharacterTyped, this,
             [this] { Guarded([this] { StringGridProgramKeyPress(); }); });
     connect(StringGridProgram, &EditingGrid::CellEdited, this, [this](int row, int column, const QString& text) {
@@ -483,14 +481,19 @@ SaveAnswer TFormSekiran::AskSave()
     return SaveAnswer::Cancel;
 }
 
-std::optional<std::string> TFormSekiran::ChoosePath(QFileDialog* dialog, QString& lastPath)
+std::optional<std::string> TFormSekiran::ChoosePath(QFileDialog* dialog, FileChoice& choice)
 {
-    if (!lastPath.isEmpty())
-        dialog->selectFile(lastPath);
+    // The dialog keeps whatever a cancelled use left in it; it offers the last choice instead.
+    dialog->selectNameFilter(choice.Filter.isEmpty() ? dialog->nameFilters().front() : choice.Filter);
+    if (choice.Path.isEmpty())
+        dialog->setDirectory(choice.Folder);
+    else
+        dialog->selectFile(choice.Path);
     if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    lastPath = dialog->selectedFiles().front();
-    const QByteArray path = QFile::encodeName(lastPath);
+    choice.Path = dialog->selectedFiles().front();
+    choice.Filter = dialog->selectedNameFilter();
+    const QByteArray path = QFile::encodeName(choice.Path);
     return std::string(path.constData(), path.size());
 }
 
@@ -504,8 +507,9 @@ std::optional<std::string> TFormSekiran::ChooseOpenPath()
         OpenDialog->setFileMode(QFileDialog::AnyFile);
         OpenDialog->setNameFilters({QStringLiteral("sekiran ファイル (*.sek)"), QStringLiteral("すべてのファイル (*)")});
         OpenDialog->setDefaultSuffix("sek");
+        openChoice_.Folder = OpenDialog->directory().absolutePath();
     }
-    return ChoosePath(OpenDialog, lastOpenPath_);
+    return ChoosePath(OpenDialog, openChoice_);
 }
 
 std::optional<std::string> TFormSekiran::ChooseSavePath()
@@ -519,8 +523,9 @@ std::optional<std::string> TFormSekiran::ChooseSavePath()
         SaveDialog->setNameFilters(
             {QStringLiteral("Sekiranプログラム (*.sek)"), QStringLiteral("すべてのプログラム (*)")});
         SaveDialog->setDefaultSuffix("sek");
+        saveChoice_.Folder = SaveDialog->directory().absolutePath();
     }
-    return ChoosePath(SaveDialog, lastSavePath_);
+    return ChoosePath(SaveDialog, saveChoice_);
 }
 
 void TFormSekiran::ProgramLinesChanged(int firstLine, int lastLine)

@@ -76,6 +76,13 @@ private:
         std::uint32_t Value = 0;
     };
 
+    // What was last chosen in a file dialog; a cancelled dialog changes none of it.
+    struct FileChoice {
+        QString Folder;  // where the dialog starts while nothing has been chosen
+        QString Path;
+        QString Filter;
+    };
+
     // Runs one event's handler. An error ends that handler alone and is
     // shown as the error report; whatever dispatched the event goes on.
     template <class Handler>
@@ -97,7 +104,7 @@ private:
     void ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
                     std::string (sekiran::Machine::*textOf)() const);
     void PaintNow();
-    std::optional<std::string> ChoosePath(QFileDialog* dialog, QString& lastPath);
+    std::optional<std::string> ChoosePath(QFileDialog* dialog, FileChoice& choice);
 
     void ButtonCloseClick();
     void SubMenuNewClick();
@@ -147,8 +154,8 @@ private:
     QAction* SubMenuHide;
     QFileDialog* OpenDialog = nullptr;
     QFileDialog* SaveDialog = nullptr;
-    QString lastOpenPath_;
-    QString lastSavePath_;
+    FileChoice openChoice_;
+    FileChoice saveChoice_;
 
     ProgramGridModel* programModel_;
     MemoryGridModel* memoryModel_;

@@ -24,12 +24,21 @@ EditingGrid::EditingGrid(const QString& objectName, QWidget* parent) : QTableVie
     setTabKeyNavigation(true);
     setCornerButtonEnabled(false);
 
+    // A click gives the grid the focus on its cells, fixed ones included, but
+    // not on its scroll bars: scrolling neither enters nor leaves the grid.
+    // Qt focuses the nearest clicked widget that takes click focus, which the
+    // grid itself therefore must not. A focus policy passes on to the focus
+    // proxy (the viewport's is the grid), so the grid's own comes after.
+    viewport()->setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::TabFocus);
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setSectionsClickable(false);
         header->setHighlightSections(false);
         header->setSectionResizeMode(QHeaderView::Fixed);
         header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         header->setMinimumSectionSize(1);
+        header->setFocusPolicy(Qt::ClickFocus);
+        header->setFocusProxy(this);
     }
 
     editor_ = new QLineEdit(viewport());
@@ -123,7 +132,9 @@ void EditingGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
 {
     QTableView::currentChanged(current, previous);
     PlaceEditor();
-    ShowCurrentText();
+    // Always set, even to the same text: setText clears the editor's undo
+    // history, so Ctrl+Z never replays another cell's edits into this one.
+    editor_->setText(current.data().toString());
     editor_->selectAll();
 }
 
@@ -239,6 +250,11 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
                 emit CharacterTyped(c);
         }
         return false;
+    }
+    if (watched == corner_ && event->type() == QEvent::MouseButtonPress) {
+        // The corner button is disabled, which Qt's click focus passes over.
+        setFocus(Qt::MouseFocusReason);
+        return true;
     }
     if (watched == corner_ && event->type() == QEvent::Paint) {
         QPainter painter(corner_);

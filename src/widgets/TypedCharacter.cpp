@@ -31,13 +31,23 @@ std::optional<QChar> TypedCharacter(const QKeyEvent& event)
     if (control && !alt) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z)
             return QChar(key - Qt::Key_A + 1);
-        if (key == Qt::Key_BracketLeft)
+        // The control characters of the symbols beside the letters in ASCII.
+        switch (key) {
+        case Qt::Key_At:
+            return QChar(0x00);
+        case Qt::Key_BracketLeft:
             return QChar(0x1B);
-        if (key == Qt::Key_Backslash)
+        case Qt::Key_Backslash:
             return QChar(0x1C);
-        if (key == Qt::Key_BracketRight)
+        case Qt::Key_BracketRight:
             return QChar(0x1D);
-        return std::nullopt;
+        case Qt::Key_AsciiCircum:
+            return QChar(0x1E);
+        case Qt::Key_Underscore:
+            return QChar(0x1F);
+        default:
+            return std::nullopt;
+        }
     }
     const QString text = event.text();
     if (text.isEmpty())

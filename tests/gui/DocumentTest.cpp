@@ -24,6 +24,7 @@ private slots:
     void ClosingWithEachAnswer_data();
     void ClosingWithEachAnswer();
     void DialogsRememberTheirChoice();
+    void ACancelledDialogChangesNoChoice();
     void FileErrorsReachTheErrorReport();
 
 private:
@@ -161,6 +162,54 @@ void DocumentTest::DialogsRememberTheirChoice()
     QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
     QCOMPARE(ProgramGrid()->CellText(1, 2), QStringLiteral("１"));
     QCOMPARE(form->Machine().Program.Text(1, Field::Operand), std::string("\x82\x50"));
+}
+
+void DocumentTest::ACancelledDialogChangesNoChoice()
+{
+    QDir(folder.path()).mkdir("elsewhere");
+    struct Offer {
+        QString Folder;
+        QString Filter;
+        QStringList Files;
+    };
+    std::vector<Offer> offers;
+    // Each use records what the dialog offers, then picks the other filter
+    // and either goes to another folder and cancels or saves under `name`.
+    const auto use = [&](const QString& name) {
+        watchdog->Expect([&offers, name, this](QWidget* modal) {
+            auto* d = qobject_cast<QFileDialog*>(modal);
+            if (!d) {
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            offers.push_back({d->directory().absolutePath(), d->selectedNameFilter(), d->selectedFiles()});
+            const QStringList filters = d->nameFilters();
+            d->selectNameFilter(filters.value(d->selectedNameFilter() == filters.value(0) ? 1 : 0));
+            if (name.isEmpty()) {
+                d->setDirectory(folder.filePath("elsewhere"));
+                d->reject();
+                return;
+            }
+            d->setDirectory(folder.path());
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+            static_cast<QDialog*>(d)->accept();
+        });
+        Find<QAction>("SubMenuSaveAs")->trigger();
+    };
+    use(QString());
+    use("chosen.sek");
+    use(QString());
+    use(QString());
+    QCOMPARE(offers.size(), std::size_t{4});
+    // Nothing chosen yet: the cancelled use left the first offer as it was.
+    QCOMPARE(offers[1].Folder, offers[0].Folder);
+    QCOMPARE(offers[1].Filter, QStringLiteral("Sekiranプログラム (*.sek)"));
+    // After a choice, a cancelled use does not replace it.
+    for (int i : {2, 3}) {
+        QCOMPARE(offers[i].Filter, QStringLiteral("すべてのプログラム (*)"));
+        QCOMPARE(offers[i].Files, QStringList{folder.filePath("chosen.sek")});
+    }
+    QCOMPARE(Title(), QStringLiteral("プログラム（chosen.sek）"));
 }
 
 void DocumentTest::FileErrorsReachTheErrorReport()

@@ -1,10 +1,13 @@
 // The two grids as editors: typing, the focus commit and enter, Tab, Insert
 // and Delete, and the texts between the screen and the program table.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -23,10 +26,14 @@ private slots:
     void EditsReachTheTableAsShiftJis();
     void UneditedCellsKeepTheirBytes();
     void ProgramWritesShowInTheEditor();
+    void UndoStaysInItsCell();
     void TabWrapsInsideTheGrid_data();
     void TabWrapsInsideTheGrid();
     void LeavingTheMemoryCommitsAndEnteringStops();
     void MovingInsideTheMemoryOrToBoxesAndMenusFiresNothing();
+    void ScrollBarsScrollWithoutTakingTheFocus();
+    void FixedCellsTakeTheFocus_data();
+    void FixedCellsTakeTheFocus();
     void InsertAndDeleteActOnTheProgramRow();
     void StartLineReadsTheTypedText();
 
@@ -159,6 +166,26 @@ void EditingTest::ProgramWritesShowInTheEditor()
     QCOMPARE(Text("EditStep"), QStringLiteral("        1"));
 }
 
+void EditingTest::UndoStaysInItsCell()
+{
+    // The next cell holds the very text just typed into this one, so the
+    // editor's text does not change on the move.
+    form->Machine().Program.SetText(2, Field::Operation, "I");
+    FocusCell(ProgramGrid(), 1, 1);
+    TypeInto(ProgramGrid(), "I");
+    QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Down);
+    QCOMPARE(ProgramGrid()->Row(), 2);
+    QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->Machine().Program.Text(1, Field::Operation), std::string("I"));
+    QCOMPARE(form->Machine().Program.Text(2, Field::Operation), std::string("I"));
+    QCOMPARE(ProgramGrid()->Editor()->text(), QStringLiteral("I"));
+    // Within a cell, undo takes back what was typed there.
+    TypeInto(ProgramGrid(), "D");
+    QCOMPARE(form->Machine().Program.Text(2, Field::Operation), std::string("D"));
+    QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->Machine().Program.Text(2, Field::Operation), std::string("I"));
+}
+
 void EditingTest::TabWrapsInsideTheGrid_data()
 {
     QTest::addColumn<bool>("program");
@@ -261,6 +288,58 @@ void EditingTest::MovingInsideTheMemoryOrToBoxesAndMenusFiresNothing()
     QCOMPARE(form->Machine().Memory.Count(2), 0u);
     QCOMPARE(MemoryGrid()->CellText(2, 1), QStringLiteral("9"));
     QVERIFY(Ready());
+}
+
+void EditingTest::ScrollBarsScrollWithoutTakingTheFocus()
+{
+    const auto clickPageDown = [](EditingGrid* grid) {
+        QScrollBar* bar = grid->verticalScrollBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
+        QVERIFY(bar->value() > 0);
+    };
+    // Scrolling the memory does not enter it: the console stays Ready.
+    Button("ButtonStandBy")->click();
+    FocusCell(ProgramGrid(), 1, 1);
+    clickPageDown(MemoryGrid());
+    QCOMPARE(FocusedControl(), QStringLiteral("StringGridProgram"));
+    QVERIFY(Ready());
+    // Scrolling the program does not leave the memory: nothing is committed.
+    FocusCell(MemoryGrid(), 1, 1);
+    TypeInto(MemoryGrid(), "7");
+    clickPageDown(ProgramGrid());
+    QCOMPARE(FocusedControl(), QStringLiteral("StringGridMemory"));
+    QCOMPARE(form->Machine().Memory.Count(1), 0u);
+    QCOMPARE(MemoryGrid()->CellText(1, 1), QStringLiteral("7"));
+}
+
+void EditingTest::FixedCellsTakeTheFocus_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("row");  // the current row after the click
+    QTest::newRow("data cell") << "data" << 2;
+    QTest::newRow("header row") << "header" << 4;
+    QTest::newRow("number column") << "numbers" << 4;
+    QTest::newRow("corner") << "corner" << 4;
+}
+
+void EditingTest::FixedCellsTakeTheFocus()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, row);
+    EditingGrid* grid = MemoryGrid();
+    QWidget* clicked = cell == "data"      ? grid->viewport()
+                       : cell == "header"  ? grid->horizontalHeader()->viewport()
+                       : cell == "numbers" ? grid->verticalHeader()->viewport()
+                                           : grid->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(clicked);
+    const QPoint at = cell == "data" ? grid->visualRect(grid->model()->index(1, 0)).center() : QPoint(10, 10);
+    grid->SetCurrentCell(4, 1);
+    Button("ButtonStandBy")->click();
+    FocusCell(ProgramGrid(), 1, 1);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
+    QVERIFY(grid->Editor()->hasFocus());
+    QVERIFY(!Ready());  // the memory grid was entered
+    QCOMPARE(grid->Row(), row);
 }
 
 void EditingTest::InsertAndDeleteActOnTheProgramRow()

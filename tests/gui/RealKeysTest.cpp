@@ -29,6 +29,8 @@ void RealKeysTest::KeysTypedUnderX_data()
     QTest::newRow("letter") << "x" << "" << true << "x";
     QTest::newRow("ctrl+c") << "ctrl+c" << "ab" << true << "ab";
     QTest::newRow("ctrl+z") << "ctrl+z" << "" << true << "";
+    QTest::newRow("ctrl+@") << "ctrl+at" << "ab" << true << "ab";
+    QTest::newRow("ctrl+^") << "ctrl+asciicircum" << "ab" << true << "ab";
     QTest::newRow("escape") << "Escape" << "ab" << true << "ab";
     QTest::newRow("return") << "Return" << "ab" << true << "ab";
     QTest::newRow("shift+tab") << "shift+Tab" << "" << true << "";

@@ -82,6 +82,11 @@ void TextTest::TypedCharacterFromKeyAndModifiers_data()
     QTest::newRow("ctrl+v") << int(Qt::Key_V) << ctrl << "v" << 0x16;
     QTest::newRow("ctrl+z") << int(Qt::Key_Z) << ctrl << "\x1a" << 0x1A;
     QTest::newRow("ctrl+shift+x") << int(Qt::Key_X) << (ctrl | int(Qt::ShiftModifier)) << "X" << 0x18;
+    // The control characters beside the letters; on a Japanese keyboard @, [ and ^ need no Shift.
+    QTest::newRow("ctrl+@") << int(Qt::Key_At) << ctrl << "" << 0x00;
+    QTest::newRow("ctrl+[") << int(Qt::Key_BracketLeft) << ctrl << "\x1b" << 0x1B;
+    QTest::newRow("ctrl+^") << int(Qt::Key_AsciiCircum) << ctrl << "" << 0x1E;
+    QTest::newRow("ctrl+_") << int(Qt::Key_Underscore) << (ctrl | int(Qt::ShiftModifier)) << "" << 0x1F;
     QTest::newRow("delete under QTest") << int(Qt::Key_Delete) << none << "" << -1;
     QTest::newRow("delete under X") << int(Qt::Key_Delete) << none << "\x7f" << -1;
     QTest::newRow("left") << int(Qt::Key_Left) << none << "" << -1;

@@ -1,0 +1,9 @@
+#!/bin/sh
+# The program ignores its command-line arguments, also those Qt would act on:
+# asked for a platform that does not exist, it starts all the same and runs
+# until it is stopped here (timeout's 124). Taking the argument, it aborts.
+timeout 2 "$1" -platform no-such-platform -reverse
+status=$?
+[ "$status" -eq 124 ] && exit 0
+echo "sekiran ended with status $status instead of running" >&2
+exit 1
