@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "SekiranU.h"
 
@@ -9,6 +11,11 @@ int main(int argc, char* argv[])
     (void)argc;
     int argumentCount = 1;
     QApplication application(argumentCount, argv);
+    // Qt's own texts (file dialogs, the cell editor's context menu) in
+    // Japanese like the rest of the window, where the translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     sekiran::TFormSekiran formSekiran;
     formSekiran.show();
     return application.exec();
