@@ -417,12 +417,13 @@ void TFormSekiran::ShowOperandMessage()
 
 void TFormSekiran::ShowProgressNow()
 {
-    RefreshConsole();
     if (machine_.GyouNo() >= 1)
         StringGridProgram->SetCurrentCell(machine_.GyouNo(), 1);
     // Synchronous: when the memory grid had the focus, its exit commits the
     // memory here, in the middle of the step.
     StringGridProgram->setFocus(Qt::OtherFocusReason);
+    // After the focus change, so a commit it set off is shown too; an error
+    // box it raised refreshed the console before it opened.
     RefreshFromMachine();
     PaintNow();
 }
