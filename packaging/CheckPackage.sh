@@ -11,9 +11,9 @@ appId=$2
 shift 2
 executables=("$@")
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli lintian man groff; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli lintian groff preconv lexgrog; do
   if ! command -v "$tool" >/dev/null; then
-    echo "missing $tool (packages: dpkg-dev, file, desktop-file-utils, appstream, lintian, man-db)" >&2
+    echo "missing $tool (packages: dpkg-dev, file, desktop-file-utils, appstream, lintian, groff-base, man-db)" >&2
     exit 1
   fi
 done
