@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a built tree, unpacks it into a temporary folder
-# and checks that everything is where it belongs and that the desktop entry
-# and the metainfo are valid.
+# and checks that everything is where it belongs, that the desktop entry, the
+# metainfo and the manual pages are valid, that lintian finds nothing to
+# complain of, and that building it again gives the same bytes.
 # Usage: CheckPackage.sh BUILD_DIR APP_ID EXECUTABLE...
 set -euo pipefail
 
@@ -10,9 +11,9 @@ appId=$2
 shift 2
 executables=("$@")
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli lintian groff preconv lexgrog; do
   if ! command -v "$tool" >/dev/null; then
-    echo "missing $tool (packages: dpkg-dev, file, desktop-file-utils, appstream)" >&2
+    echo "missing $tool (packages: dpkg-dev, file, desktop-file-utils, appstream, lintian, groff-base, man-db)" >&2
     exit 1
   fi
 done
@@ -20,16 +21,29 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log" >&2
-  exit 1
+# The time stamps come from the commit (see SourceDateEpoch.cmake); outside a
+# git checkout any fixed time shows whether two builds agree.
+if ! git -C "$(dirname "$0")" rev-parse --git-dir >/dev/null 2>&1; then
+  export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
 fi
-debs=("$work"/out/*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "expected one .deb, found: ${debs[*]}" >&2
-  exit 1
-fi
-deb=${debs[0]}
+
+# Usage: package OUT_DIR; prints the path of the one .deb it built.
+package() {
+  if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1" >"$1.log" 2>&1; then
+    cat "$1.log" >&2
+    return 1
+  fi
+  local debs=("$1"/*.deb)
+  if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "expected one .deb, found: ${debs[*]}" >&2
+    return 1
+  fi
+  echo "${debs[0]}"
+}
+# Under the strictest umask: the package's folders must still be 755 (lintian
+# checks them). cpack writes the modes of the archive's members as the umask
+# gives them, so both builds use the same one.
+deb=$(umask 077 && package "$work/out")
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 
@@ -63,7 +77,24 @@ done
 for example in add clear copy multiply compare halve; do
   expect_file "usr/share/sekiran/examples/$example.sek"
 done
-expect_file usr/share/doc/sekiran/sekiran-run.md
+for doc in sekiran-run.md copyright changelog.gz; do
+  expect_file "usr/share/doc/sekiran/$doc"
+done
+pages=()
+for section in man1 ja/man1; do
+  for exe in "${executables[@]}"; do
+    pages+=("usr/share/man/$section/$exe.1.gz")
+  done
+done
+for page in "${pages[@]}"; do
+  expect_file "$page"
+  [ -f "$root/$page" ] || continue
+  # groff -ww shows every warning, also lines it cannot break at 80 columns.
+  warnings=$(zcat "$root/$page" | preconv -e UTF-8 | groff -ww -z -Tutf8 -man 2>&1) ||
+    fail "groff failed on /$page"
+  [ -z "$warnings" ] || fail "groff warns on /$page: $warnings"
+  lexgrog "$root/$page" >/dev/null || fail "lexgrog finds no NAME line in /$page"
+done
 unexpected=$(cd "$root" && find . -type f ! -path './usr/*')
 [ -z "$unexpected" ] || fail "files outside /usr: $unexpected"
 
@@ -83,9 +114,26 @@ if [ -x "$root/usr/bin/sekiran-run" ]; then
   case "$output" in *$'hole\t2\t2'*) ;; *) fail "sekiran-run printed: $output" ;; esac
 fi
 
+# Errors and warnings fail; information and pedantic tags do not. In CI this
+# runs as root, which lintian only warns about on standard error.
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+  fail "lintian: $(cat "$work/lintian.log")"
+fi
+
+# Everything that packaging makes is made anew, a second later: the compressed
+# pages and changelog, the staged and stripped files, the archives.
+find "$build/packaging" -name '*.gz' -delete
+cmake --build "$build" --target sekiran-compressed-docs >"$work/rebuild.log" 2>&1 ||
+  { cat "$work/rebuild.log" >&2; exit 1; }
+sleep 1
+again=$(umask 077 && package "$work/again")
+if ! cmp "$deb" "$again"; then
+  fail "a second build of the package differs: $(diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again") | head -20)"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; package contents:" >&2
   (cd "$root" && find . | sort) >&2
   exit 1
 fi
-echo "package $(basename "$deb"): contents, Depends ($depends) and metadata OK"
+echo "package $(basename "$deb"): contents, Depends ($depends), metadata, manual pages, lintian and a second build OK"
