@@ -185,6 +185,25 @@ TEST_F(SekiranRunTest, MaxStepsAllowsThatManyStepsAndNoMore)
     EXPECT_NE(o.out.find("line\t3\nsteps\t10\n"), std::string::npos) << o.out;
 }
 
+TEST_F(SekiranRunTest, MaxStepsHoldsForAnyYieldInterval)
+{
+    // The limit is watched from the yields until it is within one interval:
+    // whether it falls on a yield, between two or before the first, the run
+    // stops after exactly 10 steps, with the yields of every multiple of k.
+    const std::string loop = Program("loop.sek", Loop);
+    const struct {
+        const char* stepsEach;
+        int yields;
+    } cases[] = {{"1", 11}, {"3", 4}, {"5", 3}, {"9", 2}, {"10", 2}, {"11", 1}, {"1000", 1}};
+    for (const auto& c : cases) {
+        const Outcome o = Run({loop, "--max-steps", "10", "--steps-each", c.stepsEach});
+        EXPECT_EQ(o.exitCode, 6) << c.stepsEach;
+        EXPECT_EQ(o.out, "result\tmax-steps\nline\t1\nsteps\t10\nyields\t" +
+                             std::to_string(c.yields) + "\nhole\t1\t5\n")
+            << c.stepsEach;
+    }
+}
+
 TEST_F(SekiranRunTest, RunTimeFailuresPrintTheMessageAndTheStateLeft)
 {
     struct Case {
