@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "MultiplyProgram.h"
+#include "NullScreen.h"
 #include "files/ProgramFile.h"
 #include "run/RunControl.h"
 
@@ -131,21 +132,13 @@ void BM_LongCaseInCases(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-struct NullScreen : RunScreen {
-    void ShowConsoleState(ConsoleState) override {}
-    void ShowStepsEach(const std::string&) override {}
-    void ShowOperandMessage() override {}
-    void ShowProgressNow() override {}
-    void Yield() override { benchmark::ClobberMemory(); }
-};
-
 void BM_CoreRunLong(benchmark::State& state)
 {
     std::uint64_t steps = 0;
     for (auto _ : state) {
         const double start = ThreadCpuSeconds();
         Machine m;
-        NullScreen screen;
+        bench::NullScreen screen;
         RunControl run(m, screen);
         bench::LoadMultiply(m, LongA, LongB);
         run.Prepare(1);
