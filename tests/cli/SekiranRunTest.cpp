@@ -304,16 +304,22 @@ namespace {
 
 // A folder of programs handed in for "hole 3 := hole 1 × hole 2", and the cases to check them.
 struct GradingTest : SekiranRunTest {
-    const std::string cases = Program("cases.txt",
-                                      "# hole 3 := hole 1 x hole 2\n"
-                                      "3x4:   1=3 2=4 -> 3=12 2=4 others=0\n"
-                                      "zero:  2=5     -> 3=0 steps<=10\n"
-                                      "limit: 1=3 2=4 max-steps=50 -> result=max-steps\n");
-    const std::string correct = Example("multiply.sek");
-    const std::string wrong = Program("wrong.sek", "I\t3\r\n");
-    const std::string endless = Program("endless.sek", Loop);
-    const std::string operand = Program("operand.sek", "I\t0\r\n");
-    const std::string missing = (dir / "missing.sek").string();
+    std::string cases, correct, wrong, endless, operand, missing;
+
+    void SetUp() override
+    {
+        SekiranRunTest::SetUp();
+        cases = Program("cases.txt",
+                        "# hole 3 := hole 1 x hole 2\n"
+                        "3x4:   1=3 2=4 -> 3=12 2=4 others=0\n"
+                        "zero:  2=5     -> 3=0 steps<=10\n"
+                        "limit: 1=3 2=4 max-steps=50 -> result=max-steps\n");
+        correct = Example("multiply.sek");
+        wrong = Program("wrong.sek", "I\t3\r\n");
+        endless = Program("endless.sek", Loop);
+        operand = Program("operand.sek", "I\t0\r\n");
+        missing = (dir / "missing.sek").string();
+    }
 
     // What xmllint says of an XPath expression on the file, or its complaint.
     static std::string XPath(const std::string& file, const std::string& expression)
