@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MultiplyProgram.h"
+#include "NullScreen.h"
 #include "run/RunControl.h"
 
 namespace {
@@ -18,14 +19,6 @@ namespace {
 using namespace sekiran;
 
 constexpr std::uint32_t A = 3780, B = 3780;
-
-struct NullScreen : RunScreen {
-    void ShowConsoleState(ConsoleState) override {}
-    void ShowStepsEach(const std::string&) override {}
-    void ShowOperandMessage() override {}
-    void ShowProgressNow() override {}
-    void Yield() override { benchmark::ClobberMemory(); }
-};
 
 void BM_BareLoop(benchmark::State& state)
 {
@@ -49,7 +42,7 @@ void BM_CoreRun(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Machine m;
-        NullScreen screen;
+        bench::NullScreen screen;
         RunControl run(m, screen);
         bench::LoadMultiply(m, A, B);
         run.Prepare(1);

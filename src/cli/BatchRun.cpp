@@ -34,34 +34,44 @@ ExitCode BatchRun::Execute()
         Message(error.what());
         return ExitCode::FileError;
     }
+    const RunResult result = RunProgram();
+    WriteSummary(RunResultName(result));
+    switch (result) {
+    case RunResult::Ended: return ExitCode::Ended;
+    case RunResult::Operand: return ExitCode::OperandMessage;
+    case RunResult::Range:
+    case RunResult::Overflow: return ExitCode::CheckError;
+    case RunResult::MaxSteps: break;
+    }
+    return ExitCode::MaxSteps;
+}
+
+RunResult BatchRun::RunProgram()
+{
     for (const auto& [hole, count] : options_.Counts)
         machine_.Memory.SetMemory(hole, count);
 
-    run_.SetShowProgress(true);
+    // Only the trace needs to see every line; otherwise the step limit turns
+    // the display on when it comes near (see WatchStepLimit).
+    run_.SetShowProgress(options_.Trace);
     run_.Prepare(options_.StartLine);
-    Expect();
+    if (options_.Trace)
+        Expect();
     CheckStepLimit();
     try {
         run_.Run(options_.StepsEach);
     } catch (const RangeError& error) {
         Message(error.what());
-        WriteSummary("range");
-        return ExitCode::CheckError;
+        return RunResult::Range;
     } catch (const OverflowError& error) {
         Message(error.what());
-        WriteSummary("overflow");
-        return ExitCode::CheckError;
+        return RunResult::Overflow;
     }
-    if (operandMessage_) {
-        WriteSummary("operand");
-        return ExitCode::OperandMessage;
-    }
-    if (limitReached_) {
-        WriteSummary("max-steps");
-        return ExitCode::MaxSteps;
-    }
-    WriteSummary("ended");
-    return ExitCode::Ended;
+    if (operandMessage_)
+        return RunResult::Operand;
+    if (limitReached_)
+        return RunResult::MaxSteps;
+    return RunResult::Ended;
 }
 
 void BatchRun::ShowOperandMessage()
@@ -81,8 +91,26 @@ void BatchRun::ShowProgressNow()
         else
             out_ << '\t';
         out_ << '\t' << machine_.Step() << '\n';
+        Expect();
     }
-    Expect();
+    CheckStepLimit();
+}
+
+void BatchRun::Yield()
+{
+    ++yields_;
+    if (!run_.ShowProgress())
+        WatchStepLimit();
+}
+
+// With the display off no line is seen between two yields, and at most k
+// steps are counted from one yield to the next: once the limit is within
+// that reach, every line is watched again.
+void BatchRun::WatchStepLimit()
+{
+    if (!options_.MaxSteps || machine_.Step() + stepsEach_ <= *options_.MaxSteps)
+        return;
+    run_.SetShowProgress(true);
     CheckStepLimit();
 }
 
@@ -119,7 +147,7 @@ const std::string& BatchRun::ProgramText(int line, Field field)
     return (*texts)[field == Field::Operation ? 0 : 1];
 }
 
-void BatchRun::WriteSummary(const char* result)
+void BatchRun::WriteSummary(std::string_view result)
 {
     out_ << "result\t" << result << '\n'
          << "line\t" << int{machine_.GyouNo()} << '\n'

@@ -5,8 +5,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/ExitCode.h"
+#include "cli/RunResult.h"
 #include "cli/RunnerOptions.h"
 #include "cli/TerminalText.h"
 #include "machine/Machine.h"
@@ -25,20 +27,27 @@ public:
     // the messages and the summary, and says how the run finished.
     ExitCode Execute();
 
+    // The machine, for a program read elsewhere and for the state after a run.
+    Machine& RunMachine() { return machine_; }
+    // Puts the stones in, prepares and runs the program already in the
+    // machine; prints the trace and the messages, not the summary.
+    RunResult RunProgram();
+
 private:
     void ShowConsoleState(ConsoleState) override {}
-    void ShowStepsEach(const std::string&) override {}
+    void ShowStepsEach(const std::string& text) override { stepsEach_ = std::stoul(text); }
     void ShowOperandMessage() override;
     // Called after every executed line, comments included: the trace record,
     // then the step limit for the line that comes next.
     void ShowProgressNow() override;
-    void Yield() override { ++yields_; }
+    void Yield() override;
 
     // Notes the line about to run and the count of the hole it may change.
     void Expect();
     void CheckStepLimit();
+    void WatchStepLimit();
     void Message(const char* utf8);
-    void WriteSummary(const char* result);
+    void WriteSummary(std::string_view result);
     const std::string& ProgramText(int line, Field field);
 
     const RunnerOptions& options_;
@@ -48,6 +57,7 @@ private:
     Machine machine_;
     RunControl run_{machine_, *this};
 
+    std::uint64_t stepsEach_ = 1;
     std::uint64_t yields_ = 0;
     bool operandMessage_ = false;
     bool limitReached_ = false;

@@ -11,6 +11,7 @@ enum class ExitCode : int {
     CheckError = 4,      // "範囲チェックエラー" or "整数のオーバーフロー" during the run
     FileError = 5,       // the program file could not be read
     MaxSteps = 6,        // --max-steps stopped the run
+    CasesFailed = 7,     // grading: a case of a file did not pass
 };
 
 }  // namespace sekiran

@@ -48,16 +48,18 @@ std::pair<int, std::uint32_t> HoleCount(std::string_view text)
 RunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments)
 {
     RunnerOptions options;
-    bool havePath = false;
     bool optionsEnded = false;
+    // The first option given that belongs to only one of the two modes.
+    std::string singleRunOption;
+    std::string gradingOption;
+    const auto note = [](std::string& first, std::string_view name) {
+        if (first.empty())
+            first = name;
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument.substr(0, 2) != "--") {
-            if (havePath)
-                throw UsageError("プログラムファイルは1つだけ指定してください: '" +
-                                 std::string(argument) + "'");
-            options.Path = argument;
-            havePath = true;
+            options.Files.emplace_back(argument);
             continue;
         }
         if (argument == "--") {
@@ -74,15 +76,25 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments)
             if (value)
                 throw UsageError(std::string(name) + " は値をとりません");
             (name == "--trace" ? options.Trace : options.Help) = true;
+            if (name == "--trace")
+                note(singleRunOption, name);
             continue;
         }
-        if (name != "--start" && name != "--set" && name != "--steps-each" && name != "--max-steps")
+        if (name != "--start" && name != "--set" && name != "--steps-each" && name != "--max-steps" &&
+            name != "--cases" && name != "--jobs" && name != "--junit")
             throw UsageError("知らないオプションです: '" + std::string(argument) + "'");
         if (!value) {
             if (i + 1 == arguments.size())
                 throw UsageError(std::string(name) + " の値がありません");
             value = arguments[++i];
         }
+        if (name == "--start" || name == "--set" || name == "--steps-each")
+            note(singleRunOption, name);
+        else if (name == "--jobs" || name == "--junit")
+            note(gradingOption, name);
+        if ((name == "--cases" || name == "--junit") && value->empty())
+            throw UsageError(std::string(name) + " の値がありません");
+
         if (name == "--start")
             options.StartLine =
                 static_cast<int>(Number(*value, 1, 255, "--start の行番号は 1 から 255 です"));
@@ -91,19 +103,41 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments)
         else if (name == "--steps-each")
             options.StepsEach = std::to_string(
                 Number(*value, 0, INT32_MAX, "--steps-each のステップ数は 0 から 2147483647 です"));
-        else
+        else if (name == "--max-steps")
             options.MaxSteps = static_cast<std::uint32_t>(
                 Number(*value, 0, UINT32_MAX, "--max-steps のステップ数は 0 から 4294967295 です"));
+        else if (name == "--cases")
+            options.Cases = *value;
+        else if (name == "--jobs")
+            options.Jobs =
+                static_cast<unsigned>(Number(*value, 1, 1024, "--jobs のジョブ数は 1 から 1024 です"));
+        else
+            options.Junit = *value;
     }
-    if (!havePath && !options.Help)
+    if (options.Cases && !singleRunOption.empty())
+        throw UsageError("--cases と " + singleRunOption + " は一緒に使えません");
+    if (!options.Cases && !gradingOption.empty())
+        throw UsageError(gradingOption + " は --cases と一緒に使います");
+    if (!options.Cases && options.Files.size() > 1)
+        throw UsageError("プログラムファイルは1つだけ指定してください: '" + options.Files[1] + "'");
+    if (options.Files.empty() && !options.Help)
         throw UsageError("プログラムファイルを指定してください");
+    if (!options.Cases && !options.Files.empty())
+        options.Path = options.Files.front();
     return options;
+}
+
+std::optional<std::uint64_t> PlainDecimal(std::string_view text, std::uint64_t max)
+{
+    return Decimal(text, max);
 }
 
 const char* UsageText()
 {
     return "使い方: sekiran-run FILE.sek [--start N] [--set HOLE=COUNT]... [--steps-each K]\n"
            "                   [--max-steps N] [--trace]\n"
+           "       sekiran-run --cases CASES FILE.sek... [--jobs N] [--junit OUT.xml]\n"
+           "                   [--max-steps N]\n"
            "プログラムファイルを読み込み、穴に石を入れ、開始行から命令が空白の行で\n"
            "停止するまで実行して、実行行・ステップ数・石のある穴を表示します。\n"
            "  --start N         開始行 (1〜255、既定は 1)\n"
@@ -112,9 +146,14 @@ const char* UsageText()
            "  --max-steps N     ステップ数が N に達したら次の I, D, J 行の前で止める\n"
            "  --trace           実行した行ごとに1行を表示する\n"
            "  --help            この説明を表示する\n"
+           "--cases では各ファイルを CASES の各ケースで実行し、結果を照合します。\n"
+           "  --cases CASES     ケースファイル (1行に1ケース: 名前: 準備 -> 期待)\n"
+           "  --jobs N          同時に調べるファイルの数 (1〜1024、既定はハードウェアスレッド数)\n"
+           "  --junit OUT.xml   JUnit XML の報告も書く\n"
+           "  --max-steps N     max-steps を書いていないケースの上限 (既定は 100000000)\n"
            "終了コード: 0 終了, 1 内部エラー, 2 使い方の誤り, 3 不適切なオペランド,\n"
            "            4 範囲チェックエラー/整数のオーバーフロー, 5 ファイルのエラー,\n"
-           "            6 --max-steps で停止\n";
+           "            6 --max-steps で停止; --cases では 0 すべて合格, 7 不合格あり\n";
 }
 
 }  // namespace sekiran

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct RunnerOptions {
     std::optional<std::uint32_t> MaxSteps;
     bool Trace = false;
     bool Help = false;
+
+    // Grading: every file of Files against every case of the Cases file, on
+    // Jobs threads (none: one per hardware thread); MaxSteps is the cases' default.
+    std::optional<std::string> Cases;
+    std::vector<std::string> Files;
+    std::optional<unsigned> Jobs;
+    std::optional<std::string> Junit;
 };
 
 // A command line that cannot be run; what() says why, in UTF-8.
@@ -29,6 +37,9 @@ public:
 
 // Reads the arguments after the program name. Throws UsageError.
 RunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments);
+
+// Plain decimal digits only, at most `max`: no sign, blank or hexadecimal prefix.
+std::optional<std::uint64_t> PlainDecimal(std::string_view text, std::uint64_t max);
 
 // The usage text, UTF-8, ending in a line end.
 const char* UsageText();

@@ -1,4 +1,5 @@
-// sekiran-run: runs a program file without the window and prints the result.
+// sekiran-run: runs a program file without the window and prints the result,
+// or grades many program files against a table of cases.
 #include <clocale>
 #include <exception>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "cli/BatchRun.h"
+#include "cli/ClassGrading.h"
 #include "cli/ExitCode.h"
 #include "cli/RunnerOptions.h"
 #include "cli/TerminalText.h"
@@ -43,8 +45,13 @@ int Main(int argc, char** argv)
         return std::cout.flush() ? 0 : static_cast<int>(ExitCode::Internal);
     }
 
-    BatchRun run(options, *terminal, std::cout, std::cerr);
-    const ExitCode code = run.Execute();
+    ExitCode code;
+    if (options.Cases) {
+        code = GradeClass(options, *terminal, std::cout, std::cerr);
+    } else {
+        BatchRun run(options, *terminal, std::cout, std::cerr);
+        code = run.Execute();
+    }
     if (!std::cout.flush()) {
         std::cerr << "sekiran-run: " << terminal->FromMessage("出力を書き込めませんでした") << '\n';
         return static_cast<int>(ExitCode::Internal);

@@ -185,6 +185,25 @@ TEST_F(SekiranRunTest, MaxStepsAllowsThatManyStepsAndNoMore)
     EXPECT_NE(o.out.find("line\t3\nsteps\t10\n"), std::string::npos) << o.out;
 }
 
+TEST_F(SekiranRunTest, MaxStepsHoldsForAnyYieldInterval)
+{
+    // The limit is watched from the yields until it is within one interval:
+    // whether it falls on a yield, between two or before the first, the run
+    // stops after exactly 10 steps, with the yields of every multiple of k.
+    const std::string loop = Program("loop.sek", Loop);
+    const struct {
+        const char* stepsEach;
+        int yields;
+    } cases[] = {{"1", 11}, {"3", 4}, {"5", 3}, {"9", 2}, {"10", 2}, {"11", 1}, {"1000", 1}};
+    for (const auto& c : cases) {
+        const Outcome o = Run({loop, "--max-steps", "10", "--steps-each", c.stepsEach});
+        EXPECT_EQ(o.exitCode, 6) << c.stepsEach;
+        EXPECT_EQ(o.out, "result\tmax-steps\nline\t1\nsteps\t10\nyields\t" +
+                             std::to_string(c.yields) + "\nhole\t1\t5\n")
+            << c.stepsEach;
+    }
+}
+
 TEST_F(SekiranRunTest, RunTimeFailuresPrintTheMessageAndTheStateLeft)
 {
     struct Case {
@@ -279,4 +298,184 @@ TEST_F(SekiranRunTest, HelpAndOptionsAfterTheFile)
     o = Run({"--set", "1=5", "--set", "1=2", "--", "--odd.sek"}, "C.UTF-8", true);
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.out, "result\tended\nline\t2\nsteps\t1\nyields\t1\nhole\t1\t3\n");
+}
+
+namespace {
+
+// A folder of programs handed in for "hole 3 := hole 1 × hole 2", and the cases to check them.
+struct GradingTest : SekiranRunTest {
+    std::string cases, correct, wrong, endless, operand, missing;
+
+    void SetUp() override
+    {
+        SekiranRunTest::SetUp();
+        cases = Program("cases.txt",
+                        "# hole 3 := hole 1 x hole 2\n"
+                        "3x4:   1=3 2=4 -> 3=12 2=4 others=0\n"
+                        "zero:  2=5     -> 3=0 steps<=10\n"
+                        "limit: 1=3 2=4 max-steps=50 -> result=max-steps\n");
+        correct = Example("multiply.sek");
+        wrong = Program("wrong.sek", "I\t3\r\n");
+        endless = Program("endless.sek", Loop);
+        operand = Program("operand.sek", "I\t0\r\n");
+        missing = (dir / "missing.sek").string();
+    }
+
+    // What xmllint says of an XPath expression on the file, or its complaint.
+    static std::string XPath(const std::string& file, const std::string& expression)
+    {
+        const std::string command = "xmllint --xpath '" + expression + "' '" + file + "' 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
+                out.append(buffer, got);
+            pclose(pipe);
+        }
+        if (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(GradingTest, EveryFileAgainstEveryCase)
+{
+    const Outcome o = Run({"--cases", cases, correct, wrong, endless, operand, missing, "--max-steps",
+                           "1000", "--jobs", "2"});
+    EXPECT_EQ(o.exitCode, 7);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out,
+              "case\t" + correct + "\t3x4\tpass\n"
+              "case\t" + correct + "\tzero\tpass\n"
+              "case\t" + correct + "\tlimit\tpass\n"
+              "file\t" + correct + "\t3\t3\n"
+              // Hole 1 is not named, so others=0 wants it empty.
+              "case\t" + wrong + "\t3x4\tfail\thole 3: got 1, want 12; hole 1: got 3, want 0\n"
+              "case\t" + wrong + "\tzero\tfail\thole 3: got 1, want 0\n"
+              "case\t" + wrong + "\tlimit\tfail\tresult: got ended, want max-steps\n"
+              "file\t" + wrong + "\t0\t3\n"
+              // --max-steps is the limit of a case that names none.
+              "case\t" + endless + "\t3x4\tfail\thole 3: got 0, want 12; hole 1: got 503, want 0; "
+              "result: got max-steps, want ended\n"
+              "case\t" + endless + "\tzero\tfail\tsteps: got 1000, want <=10; result: got max-steps, want ended\n"
+              "case\t" + endless + "\tlimit\tpass\n"
+              "file\t" + endless + "\t1\t3\n"
+              "case\t" + operand + "\t3x4\tfail\thole 3: got 0, want 12; hole 1: got 3, want 0; "
+              "result: got operand, want ended\n"
+              "case\t" + operand + "\tzero\tfail\tresult: got operand, want ended\n"
+              "case\t" + operand + "\tlimit\tfail\tresult: got operand, want max-steps\n"
+              "file\t" + operand + "\t0\t3\n"
+              "file\t" + missing + "\terror\tファイルが見つかりません\n"
+              "total\t4\t15\n");
+
+    const Outcome passed = Run({"--cases", cases, correct, correct});
+    EXPECT_EQ(passed.exitCode, 0);
+    EXPECT_EQ(passed.out.substr(passed.out.rfind("total")), "total\t6\t6\n");
+}
+
+TEST_F(GradingTest, TheSameBytesWhateverTheNumberOfJobs)
+{
+    std::vector<std::string> arguments = {"--cases", cases, "--max-steps", "5000"};
+    for (int i = 0; i < 4; ++i)
+        for (const std::string& f : {correct, wrong, endless, operand, missing})
+            arguments.push_back(f);
+    std::vector<std::string> one = arguments, four = arguments;
+    one.insert(one.end(), {"--jobs", "1", "--junit", (dir / "one.xml").string()});
+    four.insert(four.end(), {"--jobs=4", "--junit", (dir / "four.xml").string()});
+    const Outcome a = Run(one);
+    const Outcome b = Run(four);
+    EXPECT_EQ(a.exitCode, 7);
+    EXPECT_EQ(b.exitCode, 7);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("total\t16\t60\n"), std::string::npos) << a.out;
+    EXPECT_EQ(ReadFile(dir / "one.xml"), ReadFile(dir / "four.xml"));
+}
+
+TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
+{
+    // A name with every character XML gives a meaning to.
+    const std::string named = Program("named.txt", "a<b> & \"c\" 'd': 1=2 2=2 -> 3=4\nbad: -> 3=1\n");
+    const std::string xml = (dir / "report.xml").string();
+    std::ofstream(xml) << "an old report";
+    const Outcome o = Run({"--cases", named, correct, missing, "--junit", xml});
+    EXPECT_EQ(o.exitCode, 7);
+    EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0) << ReadFile(xml);
+
+    EXPECT_EQ(XPath(xml, "string(/testsuites/@tests)"), "3");
+    EXPECT_EQ(XPath(xml, "string(/testsuites/@failures)"), "1");
+    EXPECT_EQ(XPath(xml, "string(/testsuites/@errors)"), "1");
+    const std::string suite = "/testsuites/testsuite[1]";
+    EXPECT_EQ(XPath(xml, "string(" + suite + "/@name)"), correct);
+    EXPECT_EQ(XPath(xml, "string(" + suite + "/@tests)"), "2");
+    EXPECT_EQ(XPath(xml, "string(" + suite + "/@failures)"), "1");
+    EXPECT_EQ(XPath(xml, "string(" + suite + "/@errors)"), "0");
+    EXPECT_EQ(XPath(xml, "string(" + suite + "/testcase[1]/@classname)"), correct);
+    EXPECT_EQ(XPath(xml, "string(" + suite + "/testcase[1]/@name)"), "a<b> & \"c\" 'd'");
+    EXPECT_EQ(XPath(xml, "count(" + suite + "/testcase[1]/*)"), "0");
+    EXPECT_EQ(XPath(xml, "string(" + suite + "/testcase[2]/failure)"), "hole 3: got 0, want 1");
+    EXPECT_EQ(XPath(xml, "string(" + suite + "/testcase[2]/failure/@message)"), "hole 3: got 0, want 1");
+
+    // The unreadable file: one testcase with the reader's text as its error.
+    const std::string error = "/testsuites/testsuite[2]";
+    EXPECT_EQ(XPath(xml, "string(" + error + "/@name)"), missing);
+    EXPECT_EQ(XPath(xml, "concat(" + error + "/@tests, " + error + "/@failures, " + error + "/@errors)"),
+              "101");
+    EXPECT_EQ(XPath(xml, "count(" + error + "/testcase)"), "1");
+    EXPECT_EQ(XPath(xml, "string(" + error + "/testcase/@name)"), "read");
+    EXPECT_EQ(XPath(xml, "string(" + error + "/testcase/error/@message)"), "ファイルが見つかりません");
+}
+
+TEST_F(GradingTest, ReportThatCannotBeWrittenIsAFailureOfTheRunner)
+{
+    const std::string xml = (dir / "no-such-folder" / "report.xml").string();
+    const Outcome o = Run({"--cases", cases, correct, "--junit", xml});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err, "sekiran-run: " + xml + ": 不正なファイル名です\n");
+    EXPECT_NE(o.out.find("total\t3\t3\n"), std::string::npos) << o.out;
+}
+
+TEST_F(GradingTest, BadCasesFileRunsNothing)
+{
+    const std::string bad = Program("bad.txt", "ok: -> 3=1\n\nbroken: 1=3 -> 3=twelve\n");
+    Outcome o = Run({"--cases", bad, correct});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err, "sekiran-run: " + bad + ":3: 石の数は 0 から 4294967295 です: '3=twelve'\n");
+    EXPECT_EQ(o.out, "");
+
+    const std::string absent = (dir / "absent.txt").string();
+    o = Run({"--cases", absent, correct});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err, "sekiran-run: " + absent + ": ファイルが見つかりません\n");
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(GradingTest, OptionsOfTheOtherModeAreUsageErrors)
+{
+    const std::vector<std::vector<std::string>> arguments = {
+        {"--cases", cases},
+        {"--cases", cases, correct, "--trace"},
+        {"--cases", cases, correct, "--set", "1=2"},
+        {"--cases", cases, correct, "--start", "2"},
+        {"--cases", cases, correct, "--steps-each", "5"},
+        {"--cases=", correct},
+        {"--cases", cases, correct, "--junit="},
+        {"--cases", cases, correct, "--jobs", "0"},
+        {"--cases", cases, correct, "--jobs", "1025"},
+        {"--cases", cases, correct, "--jobs"},
+        {correct, "--jobs", "2"},
+        {correct, "--junit", "out.xml"},
+        {correct, correct},
+    };
+    for (const auto& a : arguments) {
+        std::string shown;
+        for (const auto& s : a)
+            shown += "'" + s + "' ";
+        const Outcome o = Run(a);
+        EXPECT_EQ(o.exitCode, 2) << shown;
+        EXPECT_EQ(o.err.rfind("sekiran-run: ", 0), 0u) << shown << o.err;
+        EXPECT_NE(o.err.find("sekiran-run --cases CASES FILE.sek..."), std::string::npos) << shown;
+        EXPECT_EQ(o.out, "") << shown;
+    }
 }

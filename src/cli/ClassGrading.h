@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+
+#include "cli/ExitCode.h"
+#include "cli/RunnerOptions.h"
+#include "cli/TerminalText.h"
+
+namespace sekiran {
+
+// The --cases mode: reads the cases, grades every file, prints the records and
+// writes the JUnit report. Ended when every case passed, CasesFailed when any
+// did not, Usage for a bad cases file, Internal when the report cannot be written.
+ExitCode GradeClass(const RunnerOptions& options, const TerminalText& terminal, std::ostream& out,
+                    std::ostream& err);
+
+}  // namespace sekiran
