@@ -490,6 +490,9 @@ std::optional<std::string> TFormSekiran::ChoosePath(QFileDialog* dialog, FileCho
         dialog->setDirectory(choice.Folder);
     else
         dialog->selectFile(choice.Path);
+    // The offered name is selected, so that a typed name replaces it.
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+        name->selectAll();
     if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     choice.Path = dialog->selectedFiles().front();

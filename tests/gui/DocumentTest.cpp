@@ -1,5 +1,6 @@
 // The File menu and closing through the window: the save question, the file
 // dialogs, and file errors reaching the error report.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ private slots:
     void DialogsRememberTheirChoice();
     void ACancelledDialogChangesNoChoice();
     void FileErrorsReachTheErrorReport();
+    void ARememberedNameIsTypedOver();
 
 private:
     // Types a program line the way a user does, which marks the document.
@@ -237,6 +239,40 @@ void DocumentTest::FileErrorsReachTheErrorReport()
     QVERIFY(form->isVisible());
     QVERIFY(form->Document().Modified());
     QCOMPARE(form->Machine().Program.Text(1, Field::Operation), std::string("I"));
+}
+
+void DocumentTest::ARememberedNameIsTypedOver()
+{
+    const QTemporaryDir names;
+    QFile(names.filePath("clear.sek")).open(QIODevice::WriteOnly);
+    QFile(names.filePath("halve.sek")).open(QIODevice::WriteOnly);
+    for (const char* action : {"SubMenuSaveAs", "SubMenuOpen"}) {
+        watchdog->ExpectFile(names.filePath("clear.sek"));
+        Find<QAction>(action)->trigger();
+        QCOMPARE(Title(), QStringLiteral("プログラム（clear.sek）"));
+
+        QString shown;
+        QString typed;
+        watchdog->Expect([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) {
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            QTRY_VERIFY(name->hasFocus());
+            // Typed once the dialog has listed the folder, which it does in the background.
+            auto* list = modal->findChild<QAbstractItemView*>("treeView");
+            QTRY_VERIFY(list && list->model()->rowCount(list->rootIndex()) == 2);
+            shown = name->text();
+            QTest::keyClicks(name, "halve.sek");
+            typed = name->text();
+            static_cast<QDialog*>(modal)->accept();
+        });
+        Find<QAction>(action)->trigger();
+        QCOMPARE(shown, QStringLiteral("clear.sek"));
+        QCOMPARE(typed, QStringLiteral("halve.sek"));
+        QCOMPARE(Title(), QStringLiteral("プログラム（halve.sek）"));
+    }
 }
 
 QTEST_MAIN(DocumentTest)
