@@ -20,6 +20,7 @@
 #include "gui/ShiftJisText.h"
 #include "machine/Errors.h"
 #include "widgets/CaptionPanel.h"
+#include "widgets/DialogPopups.h"
 #include "widgets/EditingGrid.h"
 #include "widgets/MnemonicButton.h"
 #include "widgets/ScreenCentredMessageBox.h"
@@ -142,6 +143,7 @@ int TFormSekiran::RunModal(QDialog& dialog)
 {
     RefreshFromMachine();
     const int result = dialog.exec();
+    CloseDialogPopups(dialog);
     // Without a window manager (Xvfb, offscreen) nothing activates the
     // window again, and its controls would take no keys.
     if (isVisible())

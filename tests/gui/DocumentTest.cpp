@@ -2,6 +2,8 @@
 // dialogs, and file errors reaching the error report.
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -28,6 +30,7 @@ private slots:
     void ACancelledDialogChangesNoChoice();
     void FileErrorsReachTheErrorReport();
     void ARememberedNameIsTypedOver();
+    void CompletionListGoesWithTheDialog();
 
 private:
     // Types a program line the way a user does, which marks the document.
@@ -273,6 +276,39 @@ void DocumentTest::ARememberedNameIsTypedOver()
         QCOMPARE(typed, QStringLiteral("halve.sek"));
         QCOMPARE(Title(), QStringLiteral("プログラム（halve.sek）"));
     }
+}
+
+void DocumentTest::CompletionListGoesWithTheDialog()
+{
+    const QTemporaryDir names;
+    for (const char* name : {"halve.sek", "half.sek"})
+        QFile(names.filePath(name)).open(QIODevice::WriteOnly);
+    QWidget* popup = nullptr;
+    watchdog->Expect([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        dialog->setDirectory(names.path());
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QTRY_VERIFY(name->hasFocus());
+        // The list completes from the folder once the dialog has listed it.
+        auto* list = modal->findChild<QAbstractItemView*>("treeView");
+        QTRY_VERIFY(list && list->model()->rowCount(list->rootIndex()) == 2);
+        QTest::keyClicks(name, "hal");
+        popup = name->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        if (dialog->isVisible())
+            QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->isVisible());
+    });
+    Find<QAction>("SubMenuOpen")->trigger();
+    QVERIFY(popup);
+    QVERIFY(Title().startsWith(QStringLiteral("プログラム（hal")));
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    Button("ButtonStandBy")->click();
+    FocusCell(MemoryGrid(), 1, 1);
+    QVERIFY(!Ready());
 }
 
 QTEST_MAIN(DocumentTest)
