@@ -10,9 +10,11 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "gui/ApplicationTitle.h"
 #include "gui/MemoryGridModel.h"
@@ -20,6 +22,7 @@
 #include "gui/ShiftJisText.h"
 #include "machine/Errors.h"
 #include "widgets/CaptionPanel.h"
+#include "widgets/DialogPopups.h"
 #include "widgets/EditingGrid.h"
 #include "widgets/MnemonicButton.h"
 #include "widgets/ScreenCentredMessageBox.h"
@@ -78,6 +81,12 @@ QLineEdit* LineEdit(const char* name, const QString& text)
     auto* edit = new QLineEdit(text);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
+}
+
+// Half of `length`, a half pixel rounded up (towards +infinity).
+int HalfRoundedUp(int length)
+{
+    return length >= 0 ? (length + 1) / 2 : -(-length / 2);
 }
 
 bool InWidget(const QWidget* widget, const QWidget* container)
@@ -142,6 +151,7 @@ int TFormSekiran::RunModal(QDialog& dialog)
 {
     RefreshFromMachine();
     const int result = dialog.exec();
+    CloseDialogPopups(dialog);
     // Without a window manager (Xvfb, offscreen) nothing activates the
     // window again, and its controls would take no keys.
     if (isVisible())
@@ -341,13 +351,53 @@ void TFormSekiran::FormCreate()
     const int clientWidth = PanelConsole->width() + PanelMemory->width() + PanelProgram->width();
     resize(clientWidth, WindowHeight);
     static_cast<CaptionPanel*>(centralWidget())->LayOut();
-    const QRect desktop = screen()->virtualGeometry();
-    move(desktop.center() - QPoint(clientWidth / 2, WindowHeight / 2));
+    CentreOnDesktop();
 
     document_.SetFileName(Document::NoFile);
     machine_.Memory.ClearMemory();
     runControl_.EnterStopped();
     runControl_.SetShowProgress(true);
+}
+
+QMargins TFormSekiran::WindowManagerFrame() const
+{
+    // The offscreen platform reports a frame of its own that no window manager drew.
+    if (!windowHandle() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QMargins();
+    return windowHandle()->frameMargins();
+}
+
+void TFormSekiran::CentreOnDesktop()
+{
+    const QRect desktop = screen()->virtualGeometry();
+    const QMargins margins = WindowManagerFrame();
+    const QSize frame = size().grownBy(margins);
+    // A window's position is its frame's.
+    move(desktop.left() + HalfRoundedUp(desktop.width() - frame.width()),
+         desktop.top() + HalfRoundedUp(desktop.height() - frame.height()));
+}
+
+void TFormSekiran::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager moves the window as it puts its frame around it.
+    if (event->spontaneous())
+        FitFrame();
+}
+
+void TFormSekiran::FitFrame()
+{
+    if (frameFitted_)
+        return;
+    const QMargins margins = WindowManagerFrame();
+    if (margins.isNull())
+        return;  // no window manager, or no frame yet: the inside stays 580 high
+    frameFitted_ = true;
+    // The whole window, frame included, is 580 high; the panels follow the
+    // inside as after any resize, so the close button keeps its distance to
+    // the column's bottom.
+    resize(width(), WindowHeight - margins.top() - margins.bottom());
+    CentreOnDesktop();
 }
 
 void TFormSekiran::RefreshFromMachine()
@@ -490,6 +540,9 @@ std::optional<std::string> TFormSekiran::ChoosePath(QFileDialog* dialog, FileCho
         dialog->setDirectory(choice.Folder);
     else
         dialog->selectFile(choice.Path);
+    // The offered name is selected, so that a typed name replaces it.
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+        name->selectAll();
     if (RunModal(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     choice.Path = dialog->selectedFiles().front();

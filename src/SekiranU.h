@@ -67,6 +67,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -99,6 +100,12 @@ private:
     void BuildMenus();
     void SetTabOrder();
     void FormCreate();
+    // The frame a window manager put around the window; none before it is mapped.
+    QMargins WindowManagerFrame() const;
+    // Centres the window, with that frame, on the whole desktop.
+    void CentreOnDesktop();
+    // Under a window manager, once its frame is known: the frame 580 pixels high.
+    void FitFrame();
 
     void RefreshConsole();
     void ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
@@ -170,6 +177,8 @@ private:
     // Set at a yield that did not refresh: the widgets may show older texts
     // than the machine holds until the next event or refresh.
     bool widgetsBehind_ = false;
+    // The frame a window manager put around the window has been fitted.
+    bool frameFitted_ = false;
 };
 
 }  // namespace sekiran

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n fonts-ipafont
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
   clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox
   dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
 )
 

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
@@ -32,6 +33,7 @@ EditingGrid::EditingGrid(const QString& objectName, QWidget* parent) : QTableVie
     viewport()->setFocusPolicy(Qt::ClickFocus);
     setFocusPolicy(Qt::TabFocus);
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        header->viewport()->installEventFilter(this);
         header->setSectionsClickable(false);
         header->setHighlightSections(false);
         header->setSectionResizeMode(QHeaderView::Fixed);
@@ -208,6 +210,53 @@ void EditingGrid::MoveByTab(bool forward)
     SetCurrentCell(row, column);
 }
 
+bool EditingGrid::LeaveTextSideways(const QKeyEvent& key)
+{
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || editor_->hasSelectedText())
+        return false;
+    const bool left = key.key() == Qt::Key_Left;
+    if (editor_->cursorPosition() != (left ? 0 : editor_->text().size()))
+        return false;
+    const int column = Column() + (left ? -1 : 1);
+    if (column >= 1 && column < ColumnCount())
+        SetCurrentCell(Row(), column);
+    return true;  // at the first or last column the caret stays where it is
+}
+
+bool EditingGrid::EditorMouseEvent(QEvent* event)
+{
+    const auto& mouse = static_cast<const QMouseEvent&>(*event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (!focusedByClick_ || mouse.button() != Qt::LeftButton) {
+            focusedByClick_ = false;
+            return false;
+        }
+        // A click that brings the focus in selects the whole text, to be
+        // typed over, as a click on any other cell does.
+        focusedByClick_ = false;
+        editor_->selectAll();
+        swallowingClick_ = true;
+        return true;
+    case QEvent::MouseMove:
+        return swallowingClick_;
+    case QEvent::MouseButtonRelease:
+        if (!swallowingClick_)
+            return false;
+        swallowingClick_ = mouse.buttons() != Qt::NoButton;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EditingGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        focusedByClick_ = false;
+    return QTableView::viewportEvent(event);
+}
+
 bool EditingGrid::focusNextPrevChild(bool next)
 {
     // Tab never leaves the grid.
@@ -235,6 +284,11 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
             case Qt::Key_Enter:
             case Qt::Key_Escape:
                 return true;  // the text stays as it is
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                if (LeaveTextSideways(key))
+                    return true;
+                break;
             default:
                 break;
             }
@@ -248,12 +302,23 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
             const QString committed = static_cast<const QInputMethodEvent&>(*event).commitString();
             for (QChar c : committed)
                 emit CharacterTyped(c);
+        } else if (event->type() == QEvent::FocusIn) {
+            focusedByClick_ = static_cast<const QFocusEvent&>(*event).reason() == Qt::MouseFocusReason;
+        } else if (event->type() == QEvent::FocusOut) {
+            focusedByClick_ = false;
+            swallowingClick_ = false;
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                   event->type() == QEvent::MouseButtonRelease) {
+            return EditorMouseEvent(event);
         }
         return false;
     }
+    if (event->type() == QEvent::MouseButtonPress && watched != editor_)
+        focusedByClick_ = false;  // a fixed cell or another cell took this click
     if (watched == corner_ && event->type() == QEvent::MouseButtonPress) {
         // The corner button is disabled, which Qt's click focus passes over.
         setFocus(Qt::MouseFocusReason);
+        focusedByClick_ = false;
         return true;
     }
     if (watched == corner_ && event->type() == QEvent::Paint) {

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 class QAbstractButton;
+class QKeyEvent;
 class QLineEdit;
 
 namespace sekiran {
@@ -54,6 +55,7 @@ protected:
                      const QList<int>& roles = QList<int>()) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -61,10 +63,18 @@ private:
     void PlaceEditor();
     void ShowCurrentText();
     void MoveByTab(bool forward);
+    bool LeaveTextSideways(const QKeyEvent& key);
+    bool EditorMouseEvent(QEvent* event);
 
     QLineEdit* editor_ = nullptr;
     QAbstractButton* corner_ = nullptr;
     QString cornerText_;
+    // A click from outside the grid gave the editor the focus; no mouse press
+    // in the grid has arrived since.
+    bool focusedByClick_ = false;
+    // The editor's click that brought the focus selected its text: the rest
+    // of that click (moves, release) must not place the caret.
+    bool swallowingClick_ = false;
 };
 
 }  // namespace sekiran

@@ -1,6 +1,9 @@
 // The File menu and closing through the window: the save question, the file
 // dialogs, and file errors reaching the error report.
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +29,8 @@ private slots:
     void DialogsRememberTheirChoice();
     void ACancelledDialogChangesNoChoice();
     void FileErrorsReachTheErrorReport();
+    void ARememberedNameIsTypedOver();
+    void CompletionListGoesWithTheDialog();
 
 private:
     // Types a program line the way a user does, which marks the document.
@@ -237,6 +242,73 @@ void DocumentTest::FileErrorsReachTheErrorReport()
     QVERIFY(form->isVisible());
     QVERIFY(form->Document().Modified());
     QCOMPARE(form->Machine().Program.Text(1, Field::Operation), std::string("I"));
+}
+
+void DocumentTest::ARememberedNameIsTypedOver()
+{
+    const QTemporaryDir names;
+    QFile(names.filePath("clear.sek")).open(QIODevice::WriteOnly);
+    QFile(names.filePath("halve.sek")).open(QIODevice::WriteOnly);
+    for (const char* action : {"SubMenuSaveAs", "SubMenuOpen"}) {
+        watchdog->ExpectFile(names.filePath("clear.sek"));
+        Find<QAction>(action)->trigger();
+        QCOMPARE(Title(), QStringLiteral("プログラム（clear.sek）"));
+
+        QString shown;
+        QString typed;
+        watchdog->Expect([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) {
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            QTRY_VERIFY(name->hasFocus());
+            // Typed once the dialog has listed the folder, which it does in the background.
+            auto* list = modal->findChild<QAbstractItemView*>("treeView");
+            QTRY_VERIFY(list && list->model()->rowCount(list->rootIndex()) == 2);
+            shown = name->text();
+            QTest::keyClicks(name, "halve.sek");
+            typed = name->text();
+            static_cast<QDialog*>(modal)->accept();
+        });
+        Find<QAction>(action)->trigger();
+        QCOMPARE(shown, QStringLiteral("clear.sek"));
+        QCOMPARE(typed, QStringLiteral("halve.sek"));
+        QCOMPARE(Title(), QStringLiteral("プログラム（halve.sek）"));
+    }
+}
+
+void DocumentTest::CompletionListGoesWithTheDialog()
+{
+    const QTemporaryDir names;
+    for (const char* name : {"halve.sek", "half.sek"})
+        QFile(names.filePath(name)).open(QIODevice::WriteOnly);
+    QWidget* popup = nullptr;
+    watchdog->Expect([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        dialog->setDirectory(names.path());
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QTRY_VERIFY(name->hasFocus());
+        // The list completes from the folder once the dialog has listed it.
+        auto* list = modal->findChild<QAbstractItemView*>("treeView");
+        QTRY_VERIFY(list && list->model()->rowCount(list->rootIndex()) == 2);
+        QTest::keyClicks(name, "hal");
+        popup = name->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        if (dialog->isVisible())
+            QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->isVisible());
+    });
+    Find<QAction>("SubMenuOpen")->trigger();
+    QVERIFY(popup);
+    QVERIFY(Title().startsWith(QStringLiteral("プログラム（hal")));
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    Button("ButtonStandBy")->click();
+    FocusCell(MemoryGrid(), 1, 1);
+    QVERIFY(!Ready());
 }
 
 QTEST_MAIN(DocumentTest)

@@ -36,6 +36,10 @@ private slots:
     void FixedCellsTakeTheFocus();
     void InsertAndDeleteActOnTheProgramRow();
     void StartLineReadsTheTypedText();
+    void ClickIntoAGridSelectsTheCellsText_data();
+    void ClickIntoAGridSelectsTheCellsText();
+    void LeftAndRightLeaveTheTextAtItsEnds_data();
+    void LeftAndRightLeaveTheTextAtItsEnds();
 
 private:
     QAction* Action(const char* name) const { return Find<QAction>(name); }
@@ -405,6 +409,133 @@ void EditingTest::StartLineReadsTheTypedText()
     QTest::keyClicks(QApplication::focusWidget(), "0");
     Button("ButtonClose")->setFocus();
     QCOMPARE(spin->value(), 1);
+}
+
+void EditingTest::ClickIntoAGridSelectsTheCellsText_data()
+{
+    QTest::addColumn<bool>("program");
+    QTest::addColumn<QString>("before");  // what has the focus before the click
+    QTest::addColumn<bool>("onCurrent");  // the click lands on the current cell
+    QTest::addColumn<bool>("selects");
+    QTest::newRow("memory, current cell, from a button") << false << "button" << true << true;
+    QTest::newRow("memory, other cell, from a button") << false << "button" << false << true;
+    QTest::newRow("program, current cell, from the memory") << true << "memory" << true << true;
+    QTest::newRow("memory, current cell, focused") << false << "grid" << true << false;
+    // The click that brought the focus was on a fixed cell; this one places the caret.
+    QTest::newRow("memory, current cell, after a header click") << false << "header" << true << false;
+}
+
+void EditingTest::ClickIntoAGridSelectsTheCellsText()
+{
+    QFETCH(bool, program);
+    QFETCH(QString, before);
+    QFETCH(bool, onCurrent);
+    QFETCH(bool, selects);
+    EditingGrid* grid = program ? ProgramGrid() : MemoryGrid();
+    form->Machine().Program.SetLine(1, {"inc", "12", ""});
+    form->Machine().Program.SetLine(2, {"dec", "34", ""});
+    form->RefreshFromMachine();
+    grid->SetCurrentCell(1, 1);
+    if (before == "button")
+        Button("ButtonClose")->setFocus();
+    else if (before == "memory")
+        FocusCell(MemoryGrid(), 1, 1);
+    else if (before == "grid")
+        FocusCell(grid, 1, 1);
+    else {
+        Button("ButtonClose")->setFocus();
+        QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(grid->Editor()->hasFocus());
+    }
+    QLineEdit* editor = grid->Editor();
+    const QString text = program ? QStringLiteral("inc") : QStringLiteral("         0");
+    if (onCurrent) {
+        // Among the leading blanks of a count, or inside the operation.
+        const QPoint at(editor->width() / 4, editor->height() / 2);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, at);
+        QCOMPARE(editor->text(), text);
+        if (!selects) {
+            QVERIFY(!editor->hasSelectedText());
+            QCOMPARE(editor->cursorPosition(), editor->cursorPositionAt(at));
+        }
+    } else {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 0)).center());
+        QCOMPARE(grid->Row(), 2);
+    }
+    QVERIFY(editor->hasFocus());
+    if (selects) {
+        QCOMPARE(editor->selectedText(), editor->text());
+        // What is typed replaces the text.
+        TypeInto(grid, "3");
+        QCOMPARE(editor->text(), QStringLiteral("3"));
+    }
+}
+
+void EditingTest::LeftAndRightLeaveTheTextAtItsEnds_data()
+{
+    QTest::addColumn<bool>("program");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("caret");  // "start", "end", "middle" or "all" selected
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("toColumn");
+    const int none = Qt::NoModifier;
+    const int left = Qt::Key_Left;
+    const int right = Qt::Key_Right;
+    QTest::newRow("left at the start") << true << 2 << "start" << left << none << 1;
+    QTest::newRow("right at the end") << true << 2 << "end" << right << none << 3;
+    QTest::newRow("left on the keypad") << true << 2 << "start" << left << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("left in the first column") << true << 1 << "start" << left << none << 1;
+    QTest::newRow("right in the last column") << true << 3 << "end" << right << none << 3;
+    QTest::newRow("left inside the text") << true << 2 << "middle" << left << none << 2;
+    QTest::newRow("right inside the text") << true << 2 << "middle" << right << none << 2;
+    QTest::newRow("left over a selection") << true << 2 << "all" << left << none << 2;
+    QTest::newRow("right over a selection") << true << 2 << "all" << right << none << 2;
+    QTest::newRow("shift+left at the start") << true << 2 << "start" << left << int(Qt::ShiftModifier) << 2;
+    QTest::newRow("shift+right at the end") << true << 2 << "end" << right << int(Qt::ShiftModifier) << 2;
+    QTest::newRow("ctrl+left at the start") << true << 2 << "start" << left << int(Qt::ControlModifier) << 2;
+    QTest::newRow("ctrl+right at the end") << true << 2 << "end" << right << int(Qt::ControlModifier) << 2;
+    QTest::newRow("home at the start") << true << 2 << "start" << int(Qt::Key_Home) << none << 2;
+    QTest::newRow("end at the end") << true << 2 << "end" << int(Qt::Key_End) << none << 2;
+    QTest::newRow("memory, left") << false << 1 << "start" << left << none << 1;
+    QTest::newRow("memory, right") << false << 1 << "end" << right << none << 1;
+}
+
+void EditingTest::LeftAndRightLeaveTheTextAtItsEnds()
+{
+    QFETCH(bool, program);
+    QFETCH(int, column);
+    QFETCH(QString, caret);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, toColumn);
+    form->Machine().Program.SetLine(3, {"I", "12", "note"});
+    form->RefreshFromMachine();
+    Button("ButtonStandBy")->click();
+    EditingGrid* grid = program ? ProgramGrid() : MemoryGrid();
+    FocusCell(grid, 3, column);
+    QLineEdit* editor = grid->Editor();
+    const QString text = editor->text();
+    const int position = caret == "start" ? 0 : caret == "end" ? int(text.size()) : 1;
+    if (caret != "all")
+        editor->setCursorPosition(position);
+    QCOMPARE(editor->hasSelectedText(), caret == "all");
+
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QPoint(grid->Row(), grid->Column()), QPoint(3, toColumn));
+    QVERIFY(editor->hasFocus());
+    if (toColumn != column) {
+        // As Up and Down: the new cell's text is selected, to be typed over.
+        QCOMPARE(editor->text(), grid->CellText(3, toColumn));
+        QCOMPARE(editor->selectedText(), editor->text());
+    } else {
+        QCOMPARE(editor->text(), text);
+    }
+    // Keys without a character are no typing, in or out of a cell.
+    QCOMPARE(form->Document().Modified(), false);
+    QVERIFY(program || !Ready());
+    QVERIFY(!program || Ready());
 }
 
 QTEST_MAIN(EditingTest)

@@ -1,11 +1,14 @@
-// The real window on an X server: shown, active, laid out, and pictured.
+// The real window on an X server with a window manager: shown, active, its
+// frame fitted and centred, laid out, and pictured.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include "SekiranU.h"
 #include "gui/ShiftJisText.h"
@@ -27,13 +30,25 @@ void ScreenshotTest::RealWindowUnderX()
     const QString picture = QDir::current().filePath("screenshot.png");
 
     TFormSekiran form;
+    QWidget* close = form.findChild<QWidget*>("ButtonClose");
     form.show();
-    form.activateWindow();  // no window manager under Xvfb
+    form.activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    // The whole window is 580 high, frame included, and centred on the
+    // desktop with a half pixel rounded up.
+    QTRY_VERIFY(!form.windowHandle()->frameMargins().isNull());
+    QTRY_COMPARE(form.frameGeometry().height(), 580);
     QCOMPARE(form.width(), 908);
-    QCOMPARE(form.height(), 580);
-    QCOMPARE(QApplication::focusWidget(), form.findChild<QWidget*>("ButtonClose"));
+    const QRect frame = form.frameGeometry();
+    const QRect desktop = form.screen()->virtualGeometry();
+    QCOMPARE(frame.x() - desktop.x(), (desktop.width() - frame.width() + 1) / 2);
+    QCOMPARE(frame.y() - desktop.y(), (desktop.height() - frame.height() + 1) / 2);
+    // The close button, at 494 in a column 580 high less the menu, keeps its
+    // distance to the column's bottom.
+    QWidget* column = form.findChild<QWidget*>("PanelMain");
+    QCOMPARE(column->height() - close->geometry().bottom() - 1, 580 - form.menuBar()->height() - 494 - 25);
+    QCOMPARE(QApplication::focusWidget(), close);
 
     // A first program: moves the stones of hole 2 into hole 1.
     const struct {
@@ -62,7 +77,7 @@ void ScreenshotTest::RealWindowUnderX()
     QCOMPARE(form.findChild<EditingGrid*>("StringGridMemory")->CellText(1, 1), QStringLiteral("         4"));
     QTest::qWait(200);  // let the X server draw what was painted
 
-    const QRect frame = form.frameGeometry();
+    QCOMPARE(form.frameGeometry(), frame);
     const QPixmap shot = form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     QCOMPARE(shot.size(), frame.size());
     QVERIFY2(shot.save(picture, "PNG"), qPrintable(picture));

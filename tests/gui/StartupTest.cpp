@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <cmath>
 
 #include "GuiFixture.h"
 #include "widgets/CaptionPanel.h"
@@ -57,8 +58,9 @@ void StartupTest::ColumnsAndControlsAreLaidOut()
     QCOMPARE(form->width(), 908);
     QCOMPARE(form->height(), 580);
     const QRect desktop = form->screen()->virtualGeometry();
-    QVERIFY(qAbs(form->geometry().center().x() - desktop.center().x()) <= 1);
-    QVERIFY(qAbs(form->geometry().center().y() - desktop.center().y()) <= 1);
+    // Centred with a half pixel rounded up (no window manager, so no frame of its).
+    QCOMPARE(form->pos() - desktop.topLeft(),
+             QPoint(std::floor((desktop.width() - 908 + 1) / 2.0), std::floor((desktop.height() - 580 + 1) / 2.0)));
 
     const int columnHeight = form->centralWidget()->height();
     const struct {
