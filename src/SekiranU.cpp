@@ -19,6 +19,7 @@
 #include "gui/ProgramGridModel.h"
 #include "gui/ShiftJisText.h"
 #include "machine/Errors.h"
+#include "text/ShiftJis.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/EditingGrid.h"
 #include "widgets/MnemonicButton.h"
@@ -90,6 +91,8 @@ bool InWidget(const QWidget* widget, const QWidget* container)
 TFormSekiran::TFormSekiran()
     : runControl_(machine_, *this), document_(machine_.Program, *this)
 {
+    // Here, not at a cell's first paint, where a failure would unwind through Qt.
+    OpenShiftJis();
     InstallFontSubstitutes();
     setObjectName("FormSekiran");
     setWindowTitle(QStringLiteral("原始計算器　Sekiran"));

@@ -1,5 +1,6 @@
 #include "cli/RunnerOptions.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace sekiran {
@@ -10,16 +11,11 @@ namespace {
 // typing slip is reported rather than read as something else.
 std::optional<std::uint64_t> Decimal(std::string_view text, std::uint64_t max)
 {
-    if (text.empty())
-        return std::nullopt;
     std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > max)
-            return std::nullopt;
-    }
+    // from_chars takes digits alone for an unsigned type: no sign, blank or prefix.
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
+        return std::nullopt;
     return value;
 }
 
