@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "text/TerminalText.h"
+
 namespace sekiran {
 
 namespace {
@@ -19,12 +21,18 @@ std::optional<std::uint64_t> Decimal(std::string_view text, std::uint64_t max)
     return value;
 }
 
+// An argument inside a message, so that no control character in it reaches the terminal.
+std::string Quoted(std::string_view argument)
+{
+    return "'" + EscapeControls(argument) + "'";
+}
+
 // `rule` says what is expected, for the message: "--start の行番号は 1 から 255 です".
 std::uint64_t Number(std::string_view text, std::uint64_t min, std::uint64_t max, const char* rule)
 {
     const auto value = Decimal(text, max);
     if (!value || *value < min)
-        throw UsageError(std::string(rule) + ": '" + std::string(text) + "'");
+        throw UsageError(std::string(rule) + ": " + Quoted(text));
     return *value;
 }
 
@@ -32,7 +40,7 @@ std::pair<int, std::uint32_t> HoleCount(std::string_view text)
 {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
-        throw UsageError("--set は 穴=石の数 の形で指定します: '" + std::string(text) + "'");
+        throw UsageError("--set は 穴=石の数 の形で指定します: " + Quoted(text));
     const auto hole = Number(text.substr(0, equals), 1, 255, "--set の穴の番号は 1 から 255 です");
     const auto count = Number(text.substr(equals + 1), 0, UINT32_MAX,
                               "--set の石の数は 0 から 4294967295 です");
@@ -50,8 +58,7 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments)
         std::string_view argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument.substr(0, 2) != "--") {
             if (havePath)
-                throw UsageError("プログラムファイルは1つだけ指定してください: '" +
-                                 std::string(argument) + "'");
+                throw UsageError("プログラムファイルは1つだけ指定してください: " + Quoted(argument));
             options.Path = argument;
             havePath = true;
             continue;
@@ -73,7 +80,7 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments)
             continue;
         }
         if (name != "--start" && name != "--set" && name != "--steps-each" && name != "--max-steps")
-            throw UsageError("知らないオプションです: '" + std::string(argument) + "'");
+            throw UsageError("知らないオプションです: " + Quoted(argument));
         if (!value) {
             if (i + 1 == arguments.size())
                 throw UsageError(std::string(name) + " の値がありません");
