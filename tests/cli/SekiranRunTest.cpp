@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::string_literals;
@@ -92,8 +96,17 @@ struct SekiranRunTest : ::testing::Test {
         EXPECT_EQ(spawned, 0);
         if (spawned != 0)
             return outcome;
+        // A runner that hangs is killed, so that the test fails instead of waiting.
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         EXPECT_TRUE(WIFEXITED(status)) << "the runner did not exit normally, status " << status;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         outcome.out = ReadFile(outPath);
@@ -175,6 +188,18 @@ TEST_F(SekiranRunTest, ConvertersThatCannotBeOpenedAreReported)
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("CP932"), std::string::npos) << o.err;
+}
+
+TEST_F(SekiranRunTest, APipeOrADeviceIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo((dir / "pipe.sek").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.sek");
+    for (const char* name : {"pipe.sek", "zero.sek"}) {
+        const Outcome o = Run({(dir / name).string()});
+        EXPECT_EQ(o.exitCode, 5) << name;
+        EXPECT_EQ(o.err, "ファイルへのアクセスが拒否されました\n") << name;
+        EXPECT_EQ(o.out, "") << name;
+    }
 }
 
 TEST_F(SekiranRunTest, StartLineAndStepsEachFollowTheWindowsRun)

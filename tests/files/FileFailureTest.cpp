@@ -93,6 +93,20 @@ TEST_F(FileFailureTest, PathsThatNameNoFileGiveTheirTexts)
     ExpectFolderUntouched();
 }
 
+TEST_F(FileFailureTest, PipesAndDevicesAreRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(folder.Path("pipe.sek").c_str(), 0600), 0);
+    symlink("pipe.sek", folder.Path("to-pipe.sek").c_str());
+    symlink("/dev/zero", folder.Path("zero.sek").c_str());
+    // In a child with an alarm: a reader that waits for a writer, or reads an
+    // endless device, is killed instead of hanging the test.
+    std::string result = RunInChild([&] {
+        alarm(10);
+        return Load("pipe.sek") + "|" + Load("to-pipe.sek") + "|" + Load("zero.sek");
+    });
+    EXPECT_EQ(result, AccessDenied + "|" + AccessDenied + "|" + AccessDenied);
+}
+
 TEST_F(FileFailureTest, TooManyOpenFiles)
 {
     std::string result = RunInChild([&] {
