@@ -57,9 +57,14 @@ public:
     // Throws FileError when the folder does not take a new file.
     explicit NewFile(const std::string& folder) : folder_(folder)
     {
-        int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            throw FileErrorFor(errno, folder + "/");
+        // An unnamed file is named through /proc, which a chroot may lack.
+        int fd = -1;
+        if (access("/proc/self/fd", X_OK) == 0) {
+            fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            // Other errors are the folder's; these say the file system has no unnamed files.
+            if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                throw FileErrorFor(errno, folder + "/");
+        }
         if (fd >= 0) {
             descriptor_.Reset(fd);
             return;

@@ -220,6 +220,21 @@ TEST_F(FileFailureTest, AFailedWriteInPlacePutsTheOldBytesBack)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"linked.sek", "old.sek", "sub"}));
 }
 
+TEST_F(FileFailureTest, AProcessKilledWhileSavingLeavesNoFileBehind)
+{
+    for (const char* name : {"old.sek", "new.sek"}) {
+        std::string result = RunInChild([&] {
+            // Past the limit SIGXFSZ kills the process in the middle of its write.
+            rlimit limit{100, 100};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("(setrlimit failed)");
+            return Save(name);
+        });
+        EXPECT_EQ(result.rfind("(child ended with status", 0), 0u) << name << ": " << result;
+        ExpectFolderUntouched();
+    }
+}
+
 TEST_F(FileFailureTest, AWriteThatFailsMidwayLeavesThePreviousFile)
 {
     std::string result = RunInChild([&] {
