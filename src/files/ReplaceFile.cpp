@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <optional>
 #include <vector>
 
 #include "files/FileError.h"
@@ -205,22 +204,21 @@ bool ReplaceByRename(const std::string& target, std::string_view content, const 
     // A folder that may not be written: the file itself may.
     if (keep && faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    std::optional<NewFile> file;
-    file.emplace(folder);
+    NewFile file(folder);
     if (keep) {
         // The owner first: a change of owner clears the set-user-ID bits.
         struct stat made;
-        if (fchown(file->Get(), keep->st_uid, keep->st_gid) != 0 || fchmod(file->Get(), keep->st_mode & 07777) != 0 ||
-            fstat(file->Get(), &made) != 0 || made.st_uid != keep->st_uid || made.st_gid != keep->st_gid ||
+        if (fchown(file.Get(), keep->st_uid, keep->st_gid) != 0 || fchmod(file.Get(), keep->st_mode & 07777) != 0 ||
+            fstat(file.Get(), &made) != 0 || made.st_uid != keep->st_uid || made.st_gid != keep->st_gid ||
             (made.st_mode & 07777) != (keep->st_mode & 07777))
             return false;
     }
-    WriteAll(file->Get(), content, file->Path());
-    if (fsync(file->Get()) != 0)
-        throw FileErrorFor(errno, file->Path());
-    file->Name();
-    file->Close();
-    if (const int error = file->RenameTo(target); error != 0) {
+    WriteAll(file.Get(), content, file.Path());
+    if (fsync(file.Get()) != 0)
+        throw FileErrorFor(errno, file.Path());
+    file.Name();
+    file.Close();
+    if (const int error = file.RenameTo(target); error != 0) {
         if (keep)
             return false;  // a sticky folder, for one
         throw FileErrorFor(error, target);
@@ -229,44 +227,58 @@ bool ReplaceByRename(const std::string& target, std::string_view content, const 
     return true;
 }
 
-// Overwrites the open regular file `fd` with `content`. When that fails, the
-// old bytes, read first through `readable` (-1 when the file may not be
-// read), are written back before the error is reported.
-void WriteInPlace(int fd, int readable, std::string_view content, const std::string& target)
+// At most `size` bytes from the start of `fd`.
+std::string ReadPrefix(int fd, std::size_t size, const std::string& path)
 {
-    std::string old;
-    if (readable >= 0) {
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t count = read(readable, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                throw FileErrorFor(errno, target);
-            if (count == 0)
-                break;
-            old.append(buffer, static_cast<std::size_t>(count));
-        }
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw FileErrorFor(errno, path);
+        if (count == 0)
+            break;
+        done += static_cast<std::size_t>(count);
     }
-    const auto overwrite = [&](std::string_view bytes) {
-        if (lseek(fd, 0, SEEK_SET) != 0)
-            throw FileErrorFor(errno, target);
-        WriteAll(fd, bytes, target);
-        if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
-            throw FileErrorFor(errno, target);
-    };
+    bytes.resize(done);
+    return bytes;
+}
+
+void WriteFromStart(int fd, std::string_view bytes, const std::string& path)
+{
+    if (lseek(fd, 0, SEEK_SET) != 0)
+        throw FileErrorFor(errno, path);
+    WriteAll(fd, bytes, path);
+    if (fsync(fd) != 0)
+        throw FileErrorFor(errno, path);
+}
+
+// Overwrites the open regular file `fd`, of `oldSize` bytes, with `content`.
+// Until the content is on disk, the write has changed only the bytes it
+// covers and perhaps the size: when it fails, those bytes, read first
+// through `readable` (-1 when the file may not be read), and the size are
+// put back before the error is reported. The old tail goes only after that.
+void WriteInPlace(int fd, int readable, off_t oldSize, std::string_view content, const std::string& target)
+{
+    const std::string old = readable >= 0 ? ReadPrefix(readable, content.size(), target) : std::string();
     try {
-        overwrite(content);
+        WriteFromStart(fd, content, target);
     } catch (const FileError&) {
         if (readable >= 0) {
             try {
-                overwrite(old);
+                WriteFromStart(fd, old, target);
+                if (ftruncate(fd, oldSize) != 0 || fsync(fd) != 0)
+                    throw FileErrorFor(errno, target);
             } catch (const FileError&) {
                 // The first error is the one to report.
             }
         }
         throw;
     }
+    if (ftruncate(fd, static_cast<off_t>(content.size())) != 0 || fsync(fd) != 0)
+        throw FileErrorFor(errno, target);
 }
 
 }  // namespace
@@ -307,7 +319,7 @@ void ReplaceFile(const std::string& path, std::string_view content)
         (fstat(readable.Get(), &readableInfo) != 0 || readableInfo.st_dev != info.st_dev ||
          readableInfo.st_ino != info.st_ino))
         readable.CloseUnchecked();  // not the file being written
-    WriteInPlace(existing.Get(), readable.Get(), content, target);
+    WriteInPlace(existing.Get(), readable.Get(), info.st_size, content, target);
     readable.CloseUnchecked();
     existing.Close(target);
 }

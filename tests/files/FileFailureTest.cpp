@@ -205,19 +205,25 @@ TEST_F(FileFailureTest, SavingAnotherOwnersFileOrInAClosedFolderKeepsWhatTheFile
 
 TEST_F(FileFailureTest, AFailedWriteInPlacePutsTheOldBytesBack)
 {
-    // A hard link makes the save write in place.
+    // A hard link makes the save write in place. The old file is longer than
+    // the limit, so that the failed write leaves a tail of old bytes after it.
+    const std::string longBytes = OldBytes + "/\t\t" + std::string(300, 'o') + "\r\n";
+    WriteBytes(folder.Path("long.sek"), longBytes);
     ASSERT_EQ(link(folder.Path("old.sek").c_str(), folder.Path("linked.sek").c_str()), 0);
+    ASSERT_EQ(link(folder.Path("long.sek").c_str(), folder.Path("long-linked.sek").c_str()), 0);
     std::string result = RunInChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{100, 100};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return std::string("(setrlimit failed)");
-        return Save("old.sek");
+        return Save("old.sek") + "|" + Save("long.sek");
     });
-    EXPECT_EQ(result, "I/O エラー (" + std::to_string(EFBIG) + ")");
-    EXPECT_EQ(ReadBytes(folder.Path("old.sek")), OldBytes);
+    const std::string tooLarge = "I/O エラー (" + std::to_string(EFBIG) + ")";
+    EXPECT_EQ(result, tooLarge + "|" + tooLarge);
     EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), OldBytes);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"linked.sek", "old.sek", "sub"}));
+    EXPECT_EQ(ReadBytes(folder.Path("long-linked.sek")), longBytes);
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"linked.sek", "long-linked.sek", "long.sek", "old.sek", "sub"}));
 }
 
 TEST_F(FileFailureTest, AProcessKilledWhileSavingLeavesNoFileBehind)
