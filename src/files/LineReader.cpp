@@ -18,7 +18,7 @@ constexpr char EndOfFile = '\x1a';
 
 // The first CR or 0x1A in [begin, end), or end. Two memchr passes run at
 // memory speed, where a loop over the bytes would not: the part of a long
-// line that the table cannot hold is only searched, never copied.
+// line that the table cannot hold is only searched, never kept.
 char* FindLineEnd(char* begin, char* end)
 {
     char* stop = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
