@@ -3,6 +3,7 @@
 #include <QTranslator>
 
 #include "SekiranU.h"
+#include "gui/StartupConverters.h"
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    if (!sekiran::OpenConvertersOrExplain())
+        return 1;
     sekiran::TFormSekiran formSekiran;
     formSekiran.show();
     return application.exec();

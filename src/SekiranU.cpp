@@ -21,6 +21,7 @@
 #include "gui/ProgramGridModel.h"
 #include "gui/ShiftJisText.h"
 #include "machine/Errors.h"
+#include "text/ShiftJis.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/DialogPopups.h"
 #include "widgets/EditingGrid.h"
@@ -99,6 +100,8 @@ bool InWidget(const QWidget* widget, const QWidget* container)
 TFormSekiran::TFormSekiran()
     : runControl_(machine_, *this), document_(machine_.Program, *this)
 {
+    // Here, not at a cell's first paint, where a failure would unwind through Qt.
+    OpenShiftJis();
     InstallFontSubstitutes();
     setObjectName("FormSekiran");
     setWindowTitle(QStringLiteral("原始計算器　Sekiran"));

@@ -10,7 +10,7 @@
 #include "cli/ExitCode.h"
 #include "cli/RunResult.h"
 #include "cli/RunnerOptions.h"
-#include "cli/TerminalText.h"
+#include "text/TerminalText.h"
 #include "machine/Machine.h"
 #include "run/RunControl.h"
 

@@ -4,7 +4,7 @@
 
 #include "cli/ExitCode.h"
 #include "cli/RunnerOptions.h"
-#include "cli/TerminalText.h"
+#include "text/TerminalText.h"
 
 namespace sekiran {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "cli/BatchRun.h"
-#include "cli/TerminalText.h"
+#include "text/TerminalText.h"
 #include "files/ProgramFile.h"
 
 namespace sekiran {

@@ -5,10 +5,10 @@ namespace sekiran {
 namespace {
 
 // Every text field of a record (FILE, NAME, WHAT, the reader's message) is
-// written through here, in the terminal's encoding.
+// written through here: control characters escaped, in the terminal's encoding.
 std::string TextField(const TerminalText& terminal, const std::string& utf8)
 {
-    return terminal.FromMessage(utf8);
+    return terminal.FromMessage(EscapeControls(utf8));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/Grading.h"
-#include "cli/TerminalText.h"
+#include "text/TerminalText.h"
 
 namespace sekiran {
 

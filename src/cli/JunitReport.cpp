@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/TerminalText.h"
+#include "text/TerminalText.h"
 
 namespace sekiran {
 

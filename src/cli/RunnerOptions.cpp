@@ -1,6 +1,9 @@
 #include "cli/RunnerOptions.h"
 
+#include <charconv>
 #include <string_view>
+
+#include "text/TerminalText.h"
 
 namespace sekiran {
 
@@ -10,17 +13,18 @@ namespace {
 // typing slip is reported rather than read as something else.
 std::optional<std::uint64_t> Decimal(std::string_view text, std::uint64_t max)
 {
-    if (text.empty())
-        return std::nullopt;
     std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > max)
-            return std::nullopt;
-    }
+    // from_chars takes digits alone for an unsigned type: no sign, blank or prefix.
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
+        return std::nullopt;
     return value;
+}
+
+// An argument inside a message, so that no control character in it reaches the terminal.
+std::string Quoted(std::string_view argument)
+{
+    return "'" + EscapeControls(argument) + "'";
 }
 
 // `rule` says what is expected, for the message: "--start の行番号は 1 から 255 です".
@@ -28,7 +32,7 @@ std::uint64_t Number(std::string_view text, std::uint64_t min, std::uint64_t max
 {
     const auto value = Decimal(text, max);
     if (!value || *value < min)
-        throw UsageError(std::string(rule) + ": '" + std::string(text) + "'");
+        throw UsageError(std::string(rule) + ": " + Quoted(text));
     return *value;
 }
 
@@ -36,7 +40,7 @@ std::pair<int, std::uint32_t> HoleCount(std::string_view text)
 {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
-        throw UsageError("--set は 穴=石の数 の形で指定します: '" + std::string(text) + "'");
+        throw UsageError("--set は 穴=石の数 の形で指定します: " + Quoted(text));
     const auto hole = Number(text.substr(0, equals), 1, 255, "--set の穴の番号は 1 から 255 です");
     const auto count = Number(text.substr(equals + 1), 0, UINT32_MAX,
                               "--set の石の数は 0 から 4294967295 です");
@@ -82,7 +86,7 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments)
         }
         if (name != "--start" && name != "--set" && name != "--steps-each" && name != "--max-steps" &&
             name != "--cases" && name != "--jobs" && name != "--junit")
-            throw UsageError("知らないオプションです: '" + std::string(argument) + "'");
+            throw UsageError("知らないオプションです: " + Quoted(argument));
         if (!value) {
             if (i + 1 == arguments.size())
                 throw UsageError(std::string(name) + " の値がありません");

@@ -11,7 +11,7 @@
 #include "cli/ClassGrading.h"
 #include "cli/ExitCode.h"
 #include "cli/RunnerOptions.h"
-#include "cli/TerminalText.h"
+#include "text/TerminalText.h"
 
 using namespace sekiran;
 
@@ -21,8 +21,9 @@ std::unique_ptr<TerminalText> OpenTerminal()
 {
     try {
         return std::make_unique<TerminalText>(TerminalText::LocaleCodeset());
-    } catch (const std::exception&) {
-        // A codeset iconv does not know: UTF-8 is the likeliest terminal.
+    } catch (const ConverterError&) {
+        // A codeset iconv does not know: UTF-8 is the likeliest terminal. When
+        // CP932 itself cannot be converted, this fails too and main reports it.
         return std::make_unique<TerminalText>("UTF-8");
     }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/ProgramFile.h"
+#include "text/Utf8.h"
 
 namespace sekiran {
 
@@ -11,35 +12,13 @@ namespace {
 
 constexpr std::size_t LongestTitleName = 255;
 
-// The length of the well-formed UTF-8 sequence at the front of `text`, or 0.
-std::size_t SequenceLength(std::string_view text)
-{
-    unsigned char lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || text.size() < length)
-        return 0;
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        unsigned char next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (next & 0x3F);
-    }
-    static constexpr char32_t Lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < Lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 // The base name as the title shows it: at most 255 characters, and a byte
 // of a path that is not UTF-8 shows as U+FFFD.
 std::string TitleName(std::string_view name)
 {
     std::string shown;
     for (std::size_t count = 0; !name.empty() && count < LongestTitleName; ++count) {
-        std::size_t length = SequenceLength(name);
+        std::size_t length = Utf8SequenceLength(name);
         if (length == 0) {
             shown += "\xEF\xBF\xBD";
             length = 1;

@@ -1,10 +1,12 @@
 #include "files/LineReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "files/FileError.h"
 
@@ -14,13 +16,38 @@ namespace {
 
 constexpr char EndOfFile = '\x1a';
 
+// The first CR or 0x1A in [begin, end), or end. Two memchr passes run at
+// memory speed, where a loop over the bytes would not: the part of a long
+// line that the table cannot hold is only searched, never kept.
+char* FindLineEnd(char* begin, char* end)
+{
+    char* stop = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
+    if (!stop)
+        stop = end;
+    char* endOfFile = static_cast<char*>(std::memchr(begin, EndOfFile, static_cast<std::size_t>(stop - begin)));
+    return endOfFile ? endOfFile : stop;
+}
+
 }  // namespace
 
 LineReader::LineReader(const std::string& path, std::size_t bufferSize) : path_(path), buffer_(bufferSize)
 {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Only a regular file is read: a pipe would wait for a writer and a
+    // device may never end. The check before the open keeps a device from
+    // being opened at all; O_NONBLOCK and the check after it cover a node
+    // that changes in between. A regular file ignores O_NONBLOCK.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        throw FileErrorFor(errno, path_);
+    if (!S_ISREG(info.st_mode))
+        throw FileErrorFor(EACCES, path_);
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
         throw FileErrorFor(errno, path_);
+    if (fstat(fd_, &info) != 0)
+        throw FileErrorFor(errno, path_);
+    if (!S_ISREG(info.st_mode))
+        throw FileErrorFor(EACCES, path_);
 }
 
 LineReader::~LineReader()
@@ -60,8 +87,7 @@ std::string LineReader::ReadLine(std::size_t keep)
         if (position_ == end_ && !Fill())
             return line;  // a last line without CR
         char* begin = buffer_.data() + position_;
-        char* stop = std::find_if(begin, buffer_.data() + end_,
-                                        [](char c) { return c == '\r' || c == EndOfFile; });
+        char* stop = FindLineEnd(begin, buffer_.data() + end_);
         std::size_t room = keep - line.size();
         line.append(begin, std::min(static_cast<std::size_t>(stop - begin), room));
         position_ = static_cast<std::size_t>(stop - buffer_.data());

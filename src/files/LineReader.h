@@ -12,7 +12,7 @@ namespace sekiran {
 // physical end. Every failure throws FileError.
 class LineReader {
 public:
-    static constexpr std::size_t BufferSize = 1 << 16;
+    static constexpr std::size_t BufferSize = 1 << 18;
 
     explicit LineReader(const std::string& path, std::size_t bufferSize = BufferSize);
     ~LineReader();

@@ -6,8 +6,8 @@
 
 namespace sekiran {
 
-// The one crossing between the screen's Unicode and the core's Shift-JIS
-// (code page 932) bytes, through glibc iconv "CP932".
+// The screen's QString over the text module's Shift-JIS crossing (see
+// text/ShiftJis.h; OpenShiftJis must have run).
 
 // Bytes that are not Shift-JIS show as U+FFFD, one per byte.
 QString DecodeShiftJis(std::string_view bytes);

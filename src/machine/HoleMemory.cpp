@@ -1,5 +1,6 @@
 #include "machine/HoleMemory.h"
 
+#include <charconv>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -17,21 +18,14 @@ namespace {
 std::optional<std::uint32_t> LargeCount(std::string_view text)
 {
     std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos)
-        return std::nullopt;
-    if (text[i] == '+')
+    if (i != std::string_view::npos && text[i] == '+')
         ++i;
-    if (i == text.size())
+    if (i >= text.size())
         return std::nullopt;
     std::uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > UINT32_MAX)
-            return std::nullopt;
-    }
-    if (value <= INT32_MAX)
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data() + i, end, value);
+    if (error != std::errc() || stop != end || value <= INT32_MAX || value > UINT32_MAX)
         return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }

@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::string_literals;
@@ -36,6 +40,8 @@ std::string ReadFile(const std::filesystem::path& path)
 // Runs sekiran-run as a child process with the given arguments and locale.
 struct SekiranRunTest : ::testing::Test {
     std::filesystem::path dir;
+    // Added to the environment of each run.
+    std::vector<std::string> environmentAdded;
 
     void SetUp() override
     {
@@ -77,6 +83,7 @@ struct SekiranRunTest : ::testing::Test {
             if (std::string(*e).rfind("LC_", 0) != 0 && std::string(*e).rfind("LANG", 0) != 0)
                 environment.push_back(*e);
         environment.push_back("LC_ALL=" + locale);
+        environment.insert(environment.end(), environmentAdded.begin(), environmentAdded.end());
         std::vector<char*> envp;
         for (std::string& e : environment)
             envp.push_back(e.data());
@@ -89,8 +96,17 @@ struct SekiranRunTest : ::testing::Test {
         EXPECT_EQ(spawned, 0);
         if (spawned != 0)
             return outcome;
+        // A runner that hangs is killed, so that the test fails instead of waiting.
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         EXPECT_TRUE(WIFEXITED(status)) << "the runner did not exit normally, status " << status;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         outcome.out = ReadFile(outPath);
@@ -145,6 +161,45 @@ TEST_F(SekiranRunTest, TraceConvertsProgramTextsFromShiftJis)
               "trace\t1\tI穴\t1\t1\t1\t1\ntrace\t2\t/～①\t\t\t\t1\n");
     // Under the plain C locale the same bytes come out as UTF-8.
     EXPECT_EQ(Run({path, "--trace"}, "C").out, o.out);
+}
+
+TEST_F(SekiranRunTest, TraceFieldsAndQuotedArgumentsShowControlCharactersAsEscapes)
+{
+    // An operation that would retitle and clear the terminal, an LF inside an
+    // operand, and a backslash, which escapes are told apart from.
+    const std::string path = Program("hostile.sek", "/\x1b]0;owned\a\x1b[2J\tx\ny\\\r\n");
+    const Outcome o = Run({path, "--trace"});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.out.substr(0, o.out.find("result")), "trace\t1\t/\\x1B]0;owned\\x07\\x1B[2J\tx\\ny\\\\\t\t\t0\n");
+
+    const Outcome bad = Run({path, "--unknown\x1b[2J"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')), "sekiran-run: 知らないオプションです: '--unknown\\x1B[2J'");
+}
+
+TEST_F(SekiranRunTest, ConvertersThatCannotBeOpenedAreReported)
+{
+    // GCONV_PATH is searched first, and a module named there for CP932 that
+    // does not exist makes iconv_open fail (an empty folder would not).
+    std::ofstream(dir / "gconv-modules") << "module\tCP932//\tINTERNAL\tMISSING\t1\n"
+                                            "module\tINTERNAL\tCP932//\tMISSING\t1\n";
+    environmentAdded = {"GCONV_PATH=" + dir.string()};
+    const Outcome o = Run({Example("add.sek")});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("CP932"), std::string::npos) << o.err;
+}
+
+TEST_F(SekiranRunTest, APipeOrADeviceIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo((dir / "pipe.sek").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.sek");
+    for (const char* name : {"pipe.sek", "zero.sek"}) {
+        const Outcome o = Run({(dir / name).string()});
+        EXPECT_EQ(o.exitCode, 5) << name;
+        EXPECT_EQ(o.err, "ファイルへのアクセスが拒否されました\n") << name;
+        EXPECT_EQ(o.out, "") << name;
+    }
 }
 
 TEST_F(SekiranRunTest, StartLineAndStepsEachFollowTheWindowsRun)

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,7 @@
 
 #include "files/ProgramFile.h"
 #include "run/RunControl.h"
+#include "text/ShiftJis.h"
 
 using namespace sekiran;
 
@@ -79,20 +78,6 @@ std::string ReadBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// True when every byte sequence of `text` is a CP932 character.
-bool ValidCp932(const std::string& text)
-{
-    iconv_t converter = iconv_open("UTF-8", "CP932");
-    std::string out(text.size() * 3, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* outPointer = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t done = iconv(converter, &in, &inLeft, &outPointer, &outLeft);
-    iconv_close(converter);
-    return done != static_cast<std::size_t>(-1) && inLeft == 0;
-}
-
 }  // namespace
 
 TEST(ExamplesTest, EachProgramGivesItsResultInItsStepCount)
@@ -129,7 +114,8 @@ TEST(ExamplesTest, FilesAreShiftJisWithCrLfAndTabs)
         SCOPED_TRACE(file);
         const std::string bytes = ReadBytes(ExamplesDir + "/" + file);
         ASSERT_FALSE(bytes.empty());
-        EXPECT_TRUE(ValidCp932(bytes));
+        OpenShiftJis();
+        EXPECT_TRUE(IsShiftJis(bytes));
         EXPECT_EQ(bytes.find(' '), std::string::npos);
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
         for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -93,6 +93,20 @@ TEST_F(FileFailureTest, PathsThatNameNoFileGiveTheirTexts)
     ExpectFolderUntouched();
 }
 
+TEST_F(FileFailureTest, PipesAndDevicesAreRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(folder.Path("pipe.sek").c_str(), 0600), 0);
+    symlink("pipe.sek", folder.Path("to-pipe.sek").c_str());
+    symlink("/dev/zero", folder.Path("zero.sek").c_str());
+    // In a child with an alarm: a reader that waits for a writer, or reads an
+    // endless device, is killed instead of hanging the test.
+    std::string result = RunInChild([&] {
+        alarm(10);
+        return Load("pipe.sek") + "|" + Load("to-pipe.sek") + "|" + Load("zero.sek");
+    });
+    EXPECT_EQ(result, AccessDenied + "|" + AccessDenied + "|" + AccessDenied);
+}
+
 TEST_F(FileFailureTest, TooManyOpenFiles)
 {
     std::string result = RunInChild([&] {
@@ -142,6 +156,89 @@ TEST_F(FileFailureTest, AccessDenied)
     EXPECT_EQ(ReadBytes(folder.Path("open/readonly.sek")), OldBytes);
     EXPECT_EQ(folder.Names("open"), std::vector<std::string>{"readonly.sek"});
     EXPECT_TRUE(folder.Names("closed").empty());
+}
+
+TEST_F(FileFailureTest, SavingAnotherOwnersFileOrInAClosedFolderKeepsWhatTheFileIs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of a second owner need root to make";
+    const passwd* nobody = getpwnam("nobody");
+    uid_t uid = nobody ? nobody->pw_uid : 65534;
+    gid_t gid = nobody ? nobody->pw_gid : 65534;
+
+    // root's file that nobody may write through its group, in a folder nobody may write too.
+    mkdir(folder.Path("shared").c_str(), 0777);
+    chmod(folder.Path("shared").c_str(), 0777);
+    WriteBytes(folder.Path("shared/group.sek"), OldBytes);
+    chown(folder.Path("shared/group.sek").c_str(), 0, gid);
+    chmod(folder.Path("shared/group.sek").c_str(), 0664);
+    // nobody's own file in a folder of root's that nobody may not write.
+    mkdir(folder.Path("closed").c_str(), 0555);
+    WriteBytes(folder.Path("closed/mine.sek"), OldBytes);
+    chown(folder.Path("closed/mine.sek").c_str(), uid, gid);
+    chmod(folder.Path("closed/mine.sek").c_str(), 0644);
+
+    std::string result = RunInChild([&] {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+            return std::string("(cannot drop to nobody)");
+        return Save("shared/group.sek") + "|" + Save("closed/mine.sek");
+    });
+    if (result == "(cannot drop to nobody)")
+        GTEST_SKIP() << "running as root without the right to become nobody (setuid refused)";
+    EXPECT_EQ(result, "no error|no error");
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+    } kept[] = {{"shared/group.sek", 0, 0664}, {"closed/mine.sek", uid, 0644}};
+    for (const auto& k : kept) {
+        struct stat info;
+        ASSERT_EQ(stat(folder.Path(k.name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, k.owner) << k.name;
+        EXPECT_EQ(info.st_gid, gid) << k.name;
+        EXPECT_EQ(info.st_mode & 07777, k.mode) << k.name;
+        EXPECT_EQ(ReadBytes(folder.Path(k.name)).substr(0, 15), "I\t1\ta line long") << k.name;
+    }
+    EXPECT_EQ(folder.Names("shared"), std::vector<std::string>{"group.sek"});
+    EXPECT_EQ(folder.Names("closed"), std::vector<std::string>{"mine.sek"});
+}
+
+TEST_F(FileFailureTest, AFailedWriteInPlacePutsTheOldBytesBack)
+{
+    // A hard link makes the save write in place. The old file is longer than
+    // the limit, so that the failed write leaves a tail of old bytes after it.
+    const std::string longBytes = OldBytes + "/\t\t" + std::string(300, 'o') + "\r\n";
+    WriteBytes(folder.Path("long.sek"), longBytes);
+    ASSERT_EQ(link(folder.Path("old.sek").c_str(), folder.Path("linked.sek").c_str()), 0);
+    ASSERT_EQ(link(folder.Path("long.sek").c_str(), folder.Path("long-linked.sek").c_str()), 0);
+    std::string result = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("(setrlimit failed)");
+        return Save("old.sek") + "|" + Save("long.sek");
+    });
+    const std::string tooLarge = "I/O エラー (" + std::to_string(EFBIG) + ")";
+    EXPECT_EQ(result, tooLarge + "|" + tooLarge);
+    EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), OldBytes);
+    EXPECT_EQ(ReadBytes(folder.Path("long-linked.sek")), longBytes);
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"linked.sek", "long-linked.sek", "long.sek", "old.sek", "sub"}));
+}
+
+TEST_F(FileFailureTest, AProcessKilledWhileSavingLeavesNoFileBehind)
+{
+    for (const char* name : {"old.sek", "new.sek"}) {
+        std::string result = RunInChild([&] {
+            // Past the limit SIGXFSZ kills the process in the middle of its write.
+            rlimit limit{100, 100};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("(setrlimit failed)");
+            return Save(name);
+        });
+        EXPECT_EQ(result.rfind("(child ended with status", 0), 0u) << name << ": " << result;
+        ExpectFolderUntouched();
+    }
 }
 
 TEST_F(FileFailureTest, AWriteThatFailsMidwayLeavesThePreviousFile)

@@ -69,6 +69,19 @@ TEST_F(ReplaceFileTest, FollowsSymbolicLinksToTheFileTheyName)
     EXPECT_EQ(folder.Names("real"), (std::vector<std::string>{"absolute.sek", "created.sek", "target.sek"}));
 }
 
+TEST_F(ReplaceFileTest, AHardLinkedFileIsWrittenInPlace)
+{
+    WriteBytes(folder.Path("a.sek"), std::string(1000, 'o'));
+    ASSERT_EQ(link(folder.Path("a.sek").c_str(), folder.Path("b.sek").c_str()), 0);
+    ReplaceFile(folder.Path("a.sek"), "new");
+    EXPECT_EQ(ReadBytes(folder.Path("b.sek")), "new");
+    struct stat info;
+    ASSERT_EQ(stat(folder.Path("a.sek").c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 2u);
+    EXPECT_EQ(info.st_size, 3);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.sek", "b.sek"}));
+}
+
 TEST_F(ReplaceFileTest, WritesAPipeInPlace)
 {
     std::string path = folder.Path("pipe");

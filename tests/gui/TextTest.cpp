@@ -5,6 +5,7 @@
 
 #include "gui/ApplicationTitle.h"
 #include "gui/ShiftJisText.h"
+#include "text/ShiftJis.h"
 #include "widgets/TypedCharacter.h"
 
 using namespace sekiran;
@@ -13,6 +14,7 @@ class TextTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { OpenShiftJis(); }
     void ShiftJisCrossing_data();
     void ShiftJisCrossing();
     void BytesThatAreNotShiftJisStillShow();

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "cli/TerminalText.h"
+#include "text/TerminalText.h"
 
 using namespace sekiran;
 
@@ -43,4 +43,35 @@ TEST(TerminalTextTest, TheCLocaleIsTakenAsUtf8)
     EXPECT_EQ(plain.Codeset(), "UTF-8");
     EXPECT_EQ(plain.FromProgram("\x8c\x8a"), "穴");
     EXPECT_THROW(TerminalText("NO-SUCH-CODESET"), std::runtime_error);
+}
+
+TEST(TerminalTextTest, ControlCharactersTabAndBackslashBecomeVisibleEscapes)
+{
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"I\t3", "I\\t3"},
+        {"a\r\nb", "a\\r\\nb"},
+        {"C:\\work", "C:\\\\work"},
+        {"\x1b]0;title\a\x1b[2J", "\\x1B]0;title\\x07\\x1B[2J"},
+        {std::string("\0\x1f\x7f", 3), "\\x00\\x1F\\x7F"},
+        {"\x1a end", "\\x1A end"},
+        {" ~穴", " ~穴"},  // printable ASCII and UTF-8 stay as they are
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeControls(c.text), c.shown) << c.text;
+}
+
+TEST(TerminalTextTest, ProgramTextsAreEscapedAsCharactersNotBytes)
+{
+    const TerminalText utf8("UTF-8");
+    // 表 is 0x95 0x5C in CP932: its second byte is not a backslash.
+    EXPECT_EQ(utf8.FromProgram("\x95\x5c\\\t\x1b"), "表\\\\\\t\\x1B");
+    // A lead byte before a control character stands alone; the control is still escaped.
+    EXPECT_EQ(utf8.FromProgram("\x81\n"), "?\\n");
+    const TerminalText eucJp("EUC-JP");
+    EXPECT_EQ(eucJp.FromProgram("\x8c\x8a\r"), "\xb7\xea\\r");
+    // Messages are the program's own texts and keep their line ends.
+    EXPECT_EQ(utf8.FromMessage("a\nb"), "a\nb");
 }
