@@ -4,6 +4,7 @@
 // whole machine at every yield and at the end, the error raised included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -198,11 +199,11 @@ void ExpectSameRun(const Case& c, const std::string& name)
 {
     const Outcome expected = OneLineSteps(c);
     const Outcome actual = ContinuousRun(c);
-    ASSERT_EQ(actual.AtYields.size(), expected.AtYields.size()) << name;
-    for (std::size_t i = 0; i < expected.AtYields.size(); ++i)
+    for (std::size_t i = 0; i < std::min(actual.AtYields.size(), expected.AtYields.size()); ++i)
         ASSERT_EQ(actual.AtYields[i], expected.AtYields[i])
             << name << ", yield " << i << ": " << Describe(actual.AtYields[i]) << " instead of "
             << Describe(expected.AtYields[i]);
+    ASSERT_EQ(actual.AtYields.size(), expected.AtYields.size()) << name;
     EXPECT_EQ(actual.Ending, expected.Ending) << name;
     EXPECT_EQ(actual.AtEnd, expected.AtEnd)
         << name << ": " << Describe(actual.AtEnd) << " instead of " << Describe(expected.AtEnd);
