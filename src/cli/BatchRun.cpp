@@ -37,7 +37,9 @@ ExitCode BatchRun::Execute()
     for (const auto& [hole, count] : options_.Counts)
         machine_.Memory.SetMemory(hole, count);
 
-    run_.SetShowProgress(true);
+    // The per-line callback serves the trace and the step limit; without
+    // them the run takes the faster display-off path.
+    run_.SetShowProgress(options_.Trace || options_.MaxSteps.has_value());
     run_.Prepare(options_.StartLine);
     Expect();
     CheckStepLimit();
