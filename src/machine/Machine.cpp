@@ -24,13 +24,13 @@ std::string Machine::StepText() const
 
 void Machine::LeaveWithRangeError(unsigned line, std::uint32_t step)
 {
-    Leave(line, step, StepResult::Executed);
+    Store(line, step);
     throw RangeError();
 }
 
 void Machine::LeaveWithOverflow(unsigned line, std::uint32_t step)
 {
-    Leave(line, step, StepResult::Executed);
+    Store(line, step);
     throw OverflowError();
 }
 

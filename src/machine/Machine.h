@@ -118,10 +118,14 @@ public:
 private:
     // The inner loop keeps the execution line and the step count in locals
     // and stores them through these on every way out.
-    StepResult Leave(unsigned line, std::uint32_t step, StepResult result)
+    void Store(unsigned line, std::uint32_t step)
     {
         gyouNo_ = static_cast<std::uint8_t>(line);
         step_ = step;
+    }
+    StepResult Leave(unsigned line, std::uint32_t step, StepResult result)
+    {
+        Store(line, step);
         return result;
     }
     [[noreturn]] void LeaveWithRangeError(unsigned line, std::uint32_t step);
