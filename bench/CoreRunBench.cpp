@@ -1,17 +1,23 @@
-// ns per step of a long program: a bare loop over a pre-decoded copy of it,
-// and the core's continuous run (display off, steps-each 1000, a yield that
-// does nothing). Prints the ratio of the two at the end.
+// ns per step of a long program: a bare loop over a pre-decoded copy of it
+// (without and with the machine's checks), the core's continuous run (display
+// off, steps-each 1000, a yield that does nothing) and sekiran-run's run of
+// the same program from a file, without trace. Prints the ratios at the end.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MultiplyProgram.h"
 #include "NullScreen.h"
+#include "cli/BatchRun.h"
+#include "files/ProgramFile.h"
 #include "run/RunControl.h"
 
 namespace {
@@ -20,7 +26,7 @@ using namespace sekiran;
 
 constexpr std::uint32_t A = 3780, B = 3780;
 
-void BM_BareLoop(benchmark::State& state)
+void BareLoop(benchmark::State& state, bool checked)
 {
     Machine m;
     bench::LoadMultiply(m, A, B);
@@ -29,12 +35,15 @@ void BM_BareLoop(benchmark::State& state)
     for (auto _ : state) {
         std::uint32_t memory[256] = {0, A, B};
         benchmark::DoNotOptimize(memory);
-        steps += bare.Run(memory);
+        steps += checked ? bare.RunChecked(memory) : bare.Run(memory);
         benchmark::DoNotOptimize(memory[3]);
     }
     state.counters["ns_per_step"] =
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_BareLoop(benchmark::State& state) { BareLoop(state, false); }
+void BM_CheckedBareLoop(benchmark::State& state) { BareLoop(state, true); }
 
 void BM_CoreRun(benchmark::State& state)
 {
@@ -56,8 +65,37 @@ void BM_CoreRun(benchmark::State& state)
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// What `sekiran-run multiply.sek --set 1=A --set 2=B` does, in this process.
+void BM_SekiranRun(benchmark::State& state)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("sekiran-bench-" + std::to_string(::getpid()) + ".sek")).string();
+    {
+        Machine m;
+        bench::LoadMultiply(m, A, B);
+        SaveProgram(m.Program, path);
+    }
+    RunnerOptions options;
+    options.Path = path;
+    options.Counts = {{1, A}, {2, B}};
+    const TerminalText terminal("UTF-8");
+    std::uint64_t steps = 0;
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        BatchRun run(options, terminal, out, err);
+        if (run.Execute() != ExitCode::Ended || out.str().find("hole\t3\t14288400\n") == std::string::npos)
+            state.SkipWithError("wrong product");
+        steps += bench::MultiplySteps(A, B);
+    }
+    std::filesystem::remove(path);
+    state.counters["ns_per_step"] =
+        benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CheckedBareLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CoreRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SekiranRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Keeps each benchmark's ns per step for the ratio printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -80,12 +118,18 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.nsPerStep["BM_BareLoop"];
+    const double checked = reporter.nsPerStep["BM_CheckedBareLoop"];
     const double core = reporter.nsPerStep["BM_CoreRun"];
-    if (bare > 0 && core > 0) {
+    const double batch = reporter.nsPerStep["BM_SekiranRun"];
+    if (bare > 0 && checked > 0 && core > 0 && batch > 0) {
         std::printf("\nsteps per run: %llu\n", (unsigned long long)bench::MultiplySteps(A, B));
-        std::printf("bare pre-decoded loop: %.2f ns/step\n", bare);
-        std::printf("core Run, display off: %.2f ns/step\n", core);
-        std::printf("ratio core/bare:       %.2f\n", core / bare);
+        std::printf("bare pre-decoded loop:        %.2f ns/step\n", bare);
+        std::printf("the same with the checks:     %.2f ns/step\n", checked);
+        std::printf("core Run, display off:        %.2f ns/step\n", core);
+        std::printf("sekiran-run, no trace:        %.2f ns/step\n", batch);
+        std::printf("ratio core/bare:              %.2f\n", core / bare);
+        std::printf("ratio core/checked bare:      %.2f\n", core / checked);
+        std::printf("ratio sekiran-run/core:       %.2f\n", batch / core);
     }
     benchmark::Shutdown();
 }

@@ -3,6 +3,7 @@
 // The long program the benchmarks run, and a bare interpreter of it.
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "machine/Machine.h"
@@ -46,28 +47,10 @@ public:
         }
     }
 
-    std::uint64_t Run(std::uint32_t* memory) const
-    {
-        std::uint64_t steps = 0;
-        unsigned line = 1;
-        for (;;) {
-            const Instr in = code_[line];
-            switch (in.op) {
-            case Op::End: return steps;
-            case Op::Inc: ++memory[in.arg]; ++line; break;
-            case Op::Dec:
-                if (memory[in.arg]) {
-                    --memory[in.arg];
-                    line += 2;
-                } else {
-                    ++line;
-                }
-                break;
-            case Op::Jmp: line = in.arg; break;
-            }
-            ++steps;
-        }
-    }
+    std::uint64_t Run(std::uint32_t* memory) const { return Loop<false>(memory); }
+    // The same with the machine's own checks: a count or the step count that
+    // would overflow, a next line beyond 255. A failed check returns 0.
+    std::uint64_t RunChecked(std::uint32_t* memory) const { return Loop<true>(memory); }
 
 private:
     enum class Op : std::uint8_t { End, Inc, Dec, Jmp };
@@ -76,6 +59,39 @@ private:
         std::uint8_t arg;
     };
     std::vector<Instr> code_;
+
+    template <bool Checked>
+    std::uint64_t Loop(std::uint32_t* memory) const
+    {
+        std::conditional_t<Checked, std::uint32_t, std::uint64_t> steps = 0;
+        unsigned line = 1;
+        for (;;) {
+            const Instr in = code_[line];
+            switch (in.op) {
+            case Op::End: return steps;
+            case Op::Inc:
+                if (Checked && (memory[in.arg] == UINT32_MAX || line == 255))
+                    return 0;
+                ++memory[in.arg];
+                ++line;
+                break;
+            case Op::Dec:
+                if (memory[in.arg]) {
+                    --memory[in.arg];
+                    line += 2;
+                } else {
+                    ++line;
+                }
+                if (Checked && line > 255)
+                    return 0;
+                break;
+            case Op::Jmp: line = in.arg; break;
+            }
+            if (Checked && steps == UINT32_MAX)
+                return 0;
+            ++steps;
+        }
+    }
 };
 
 }  // namespace sekiran::bench

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -40,14 +41,30 @@ double Seconds(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// The best of `repeats` timings of `run`, in ns per step; `run` returns its steps.
-double BestNsPerStep(int repeats, const std::function<std::uint64_t()>& run)
+double CpuSeconds()
 {
-    double best = 1e300;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The best of `repeats` timings of `run` in ns per step, by the clock and by
+// the process's CPU time (which other programs running meanwhile inflate far
+// less); `run` returns its steps.
+struct NsPerStep {
+    double Wall = 1e300;
+    double Cpu = 1e300;
+};
+
+NsPerStep BestNsPerStep(int repeats, const std::function<std::uint64_t()>& run)
+{
+    NsPerStep best;
     for (int i = 0; i < repeats; ++i) {
         const auto start = Clock::now();
+        const double cpuStart = CpuSeconds();
         const std::uint64_t steps = run();
-        best = std::min(best, Seconds(start) * 1e9 / double(steps));
+        best.Cpu = std::min(best.Cpu, (CpuSeconds() - cpuStart) * 1e9 / double(steps));
+        best.Wall = std::min(best.Wall, Seconds(start) * 1e9 / double(steps));
     }
     return best;
 }
@@ -88,12 +105,12 @@ int main(int argc, char** argv)
     Machine machine;
     bench::LoadMultiply(machine, LongA, LongB);
     const bench::BareLoop bare(machine.Program);
-    const double bareNs = BestNsPerStep(5, [&] {
+    const NsPerStep bareNs = BestNsPerStep(5, [&] {
         std::uint32_t memory[256] = {0, LongA, LongB};
         return bare.Run(memory);
     });
 
-    const double coreNs = BestNsPerStep(5, [&] {
+    const NsPerStep coreNs = BestNsPerStep(5, [&] {
         Machine m;
         NullScreen screen;
         RunControl run(m, screen);
@@ -104,17 +121,30 @@ int main(int argc, char** argv)
     });
 
     Find<QAction>(form, "SubMenuHide")->trigger();
-    const double offNs = BestNsPerStep(5, [&] { return WindowRun(form, LongA, LongB); });
+    const NsPerStep offNs = BestNsPerStep(5, [&] { return WindowRun(form, LongA, LongB); });
+
+    // A display-off yield with nothing to handle, against the dispatch alone.
+    constexpr int Yields = 200000;
+    const NsPerStep yieldNs = BestNsPerStep(5, [&] {
+        for (int i = 0; i < Yields; ++i)
+            form.Yield();
+        return std::uint64_t{Yields};
+    });
+    const NsPerStep dispatchNs = BestNsPerStep(5, [&] {
+        for (int i = 0; i < Yields; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return std::uint64_t{Yields};
+    });
 
     Find<QAction>(form, "SubMenuShow")->trigger();
-    const double onNs = BestNsPerStep(5, [&] { return WindowRun(form, ShortA, ShortB); });
+    const NsPerStep onNs = BestNsPerStep(5, [&] { return WindowRun(form, ShortA, ShortB); });
 
     // The same steps, each followed by what a naive progress display does:
     // the texts refreshed, the cursor moved and every widget of the window
     // repainted, in one paint.
     auto* grid = Find<EditingGrid>(form, "StringGridProgram");
     const QList<QWidget*> widgets = form.findChildren<QWidget*>();
-    const double wholeNs = BestNsPerStep(5, [&] {
+    const NsPerStep wholeNs = BestNsPerStep(5, [&] {
         Machine& m = form.Machine();
         bench::LoadMultiply(m, ShortA, ShortB);
         m.SetGyouNo(1);
@@ -158,14 +188,23 @@ int main(int argc, char** argv)
     std::sort(delays.begin(), delays.end());
 
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("bare pre-decoded loop:           %8.2f ns/step\n", bareNs);
-    std::printf("core Run, display off:           %8.2f ns/step\n", coreNs);
-    std::printf("window Run, display off:         %8.2f ns/step\n", offNs);
-    std::printf("window Run, display on:          %8.2f us/step\n", onNs / 1000);
-    std::printf("whole window repainted per step: %8.2f us/step\n", wholeNs / 1000);
-    std::printf("ratio window off / core:         %8.2f\n", offNs / coreNs);
-    std::printf("ratio window off / bare:         %8.2f\n", offNs / bareNs);
-    std::printf("ratio whole window / display on: %8.2f\n", wholeNs / onNs);
+    std::printf("                                     clock   CPU time\n");
+    auto row = [](const char* what, NsPerStep ns, double unit, const char* per) {
+        std::printf("%-33s %8.2f %8.2f %s\n", what, ns.Wall / unit, ns.Cpu / unit, per);
+    };
+    auto ratio = [](const char* what, NsPerStep a, NsPerStep b) {
+        std::printf("%-33s %8.2f %8.2f\n", what, a.Wall / b.Wall, a.Cpu / b.Cpu);
+    };
+    row("bare pre-decoded loop:", bareNs, 1, "ns/step");
+    row("core Run, display off:", coreNs, 1, "ns/step");
+    row("window Run, display off:", offNs, 1, "ns/step");
+    row("yield, nothing pending:", yieldNs, 1000, "us");
+    row("dispatch alone, nothing pending:", dispatchNs, 1000, "us");
+    row("window Run, display on:", onNs, 1000, "us/step");
+    row("whole window repainted per step:", wholeNs, 1000, "us/step");
+    ratio("ratio window off / core:", offNs, coreNs);
+    ratio("ratio window off / bare:", offNs, bareNs);
+    ratio("ratio whole window / display on:", wholeNs, onNs);
     std::printf("pause delay, median / worst:     %8.1f / %.1f us (%zu clicks)\n", delays[delays.size() / 2],
                 delays.back(), delays.size());
     return 0;

@@ -27,6 +27,11 @@ public:
     {
         if (hole < 1 || hole > HoleCount)
             ThrowRange();
+        SetCountOf(hole, count);
+    }
+    // The same store for a hole already known to be 1..255.
+    void SetCountOf(int hole, std::uint32_t count)
+    {
         counts_[hole] = count;
         typed_[hole] = false;
     }

@@ -74,6 +74,14 @@ public:
         return StepResult::Executed;
     }
 
+    // Executes lines until the step count is a multiple of stepsEach after a
+    // line (the first line always runs), or a line ends the program or has an
+    // invalid operand. Every result, error and state left behind is that of
+    // ExecuteLine called once per line with that test before each next line;
+    // nothing outside the machine is called, so it suits a run whose progress
+    // display is off, between two yields. stepsEach is at least 1.
+    StepResult RunStretch(std::uint32_t stepsEach);
+
     StepResult ExecI(const DecodedLine& line, std::uint8_t& next)
     {
         if (!line.OperandValid)
@@ -108,6 +116,21 @@ public:
     }
 
 private:
+    // The inner loop keeps the execution line and the step count in locals
+    // and stores them through these on every way out.
+    void Store(unsigned line, std::uint32_t step)
+    {
+        gyouNo_ = static_cast<std::uint8_t>(line);
+        step_ = step;
+    }
+    StepResult Leave(unsigned line, std::uint32_t step, StepResult result)
+    {
+        Store(line, step);
+        return result;
+    }
+    [[noreturn]] void LeaveWithRangeError(unsigned line, std::uint32_t step);
+    [[noreturn]] void LeaveWithOverflow(unsigned line, std::uint32_t step);
+
     std::uint8_t gyouNo_ = 0;
     std::uint32_t step_ = 0;
     bool gyouNoShown_ = false;

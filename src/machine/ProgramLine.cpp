@@ -56,4 +56,23 @@ DecodedLine Decode(const ProgramLine& line)
     }
 }
 
+Instruction Compile(const DecodedLine& line, int lineNumber)
+{
+    switch (line.Kind) {
+    case LineKind::End: return {};
+    case LineKind::Comment: return {Op::Comment, 0};
+    case LineKind::Increment:
+    case LineKind::Decrement:
+        if (!line.OperandValid)
+            return {Op::InvalidOperand, 0};
+        return {line.Kind == LineKind::Increment ? Op::Increment : Op::Decrement,
+                static_cast<std::uint8_t>(line.Value)};
+    case LineKind::Jump: break;
+    }
+    const std::int64_t target = line.Relative ? std::int64_t{lineNumber} + line.Value : std::int64_t{line.Value};
+    if (target < 1 || target > 255)
+        return {Op::InvalidOperand, 0};
+    return {Op::Jump, static_cast<std::uint8_t>(target)};
+}
+
 }  // namespace sekiran

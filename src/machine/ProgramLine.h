@@ -32,4 +32,15 @@ struct DecodedLine {
 
 DecodedLine Decode(const ProgramLine& line);
 
+// A line as a continuous run's inner loop executes it: the operand already
+// checked, and a jump's target worked out from the line's own number.
+enum class Op : std::uint8_t { End, Comment, Increment, Decrement, Jump, InvalidOperand };
+
+struct Instruction {
+    Op Kind = Op::End;
+    std::uint8_t Operand = 0;  // the hole of I and D, the target line of J
+};
+
+Instruction Compile(const DecodedLine& line, int lineNumber);
+
 }  // namespace sekiran

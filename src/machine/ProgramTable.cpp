@@ -11,6 +11,15 @@ ProgramTable::ProgramTable()
     // The header row's operation text "　動作" in Shift-JIS: it begins with a
     // full-width blank, so line 0 ends a run without a message.
     lines_[0].Operation = "\x81\x40\x93\xae\x8d\xec";
+    Decode(0, LineCount);
+}
+
+void ProgramTable::Decode(int firstLine, int lastLine)
+{
+    for (int i = firstLine; i <= lastLine; ++i) {
+        decoded_[i] = sekiran::Decode(lines_[i]);
+        code_[i] = Compile(decoded_[i], i);
+    }
 }
 
 void ProgramTable::CheckEditable(int line) const
@@ -21,8 +30,7 @@ void ProgramTable::CheckEditable(int line) const
 
 void ProgramTable::Changed(int firstLine, int lastLine)
 {
-    for (int i = firstLine; i <= lastLine; ++i)
-        cache_[i].Valid = false;
+    Decode(firstLine, lastLine);
     if (observer_)
         observer_->ProgramLinesChanged(firstLine, lastLine);
 }

@@ -34,30 +34,21 @@ public:
     void InsertLine(int line);
     void DeleteLine(int line);
 
-    // The decoded form of a line, worked out again after any change of its texts.
-    const DecodedLine& Decoded(int line) const
-    {
-        Cache& c = cache_[line];
-        if (!c.Valid) {
-            c.Line = Decode(lines_[line]);
-            c.Valid = true;
-        }
-        return c.Line;
-    }
+    // The decoded form of a line, worked out again at every change of its texts.
+    const DecodedLine& Decoded(int line) const { return decoded_[line]; }
+    // Lines 0..255 as a continuous run executes them, kept as current as Decoded.
+    const Instruction* Code() const { return code_.data(); }
 
     void SetObserver(ProgramObserver* observer) { observer_ = observer; }
 
 private:
-    struct Cache {
-        DecodedLine Line;
-        bool Valid = false;
-    };
-
     void CheckEditable(int line) const;
     void Changed(int firstLine, int lastLine);
+    void Decode(int firstLine, int lastLine);
 
     std::array<ProgramLine, LineCount + 1> lines_;
-    mutable std::array<Cache, LineCount + 1> cache_;
+    std::array<DecodedLine, LineCount + 1> decoded_;
+    std::array<Instruction, LineCount + 1> code_;
     ProgramObserver* observer_ = nullptr;
 };
 

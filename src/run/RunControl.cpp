@@ -49,7 +49,7 @@ void RunControl::Run(std::string_view stepsEachText)
     for (;;) {
         const std::uint32_t step = machine_.Step();
         if (step != seen) {
-            if (step == seen + 1)
+            if (seen != UINT32_MAX && step == seen + 1)
                 remainder = remainder + 1 == k ? 0 : remainder + 1;
             else
                 remainder = step % k;
@@ -59,8 +59,21 @@ void RunControl::Run(std::string_view stepsEachText)
             screen_.Yield();
         if (pauseRequested_)
             break;
-        if (!ExecuteLine())
+        if (showProgress_) {
+            // The progress display calls out after every step.
+            if (!ExecuteLine())
+                break;
+            continue;
+        }
+        // With the display off nothing but a yield can act between two
+        // yields, so the lines up to the next one run in the machine's loop.
+        const StepResult result = machine_.RunStretch(k);
+        if (result != StepResult::Executed) {
+            Failed(result);
             break;
+        }
+        seen = machine_.Step();
+        remainder = 0;
     }
     pauseRequested_ = false;
 }

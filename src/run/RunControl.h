@@ -31,9 +31,7 @@ public:
     {
         const StepResult result = machine_.ExecuteLine();
         if (result != StepResult::Executed) {
-            if (result == StepResult::InvalidOperand)
-                screen_.ShowOperandMessage();
-            EnterStopped();
+            Failed(result);
             return false;
         }
         if (showProgress_)
@@ -51,6 +49,14 @@ public:
     void SetShowProgress(bool on) { showProgress_ = on; }
 
 private:
+    // A step that ended the program or met an invalid operand.
+    void Failed(StepResult result)
+    {
+        if (result == StepResult::InvalidOperand)
+            screen_.ShowOperandMessage();
+        EnterStopped();
+    }
+
     Machine& machine_;
     RunScreen& screen_;
     ConsoleState state_ = ConsoleState::Stopped;
