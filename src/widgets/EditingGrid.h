@@ -4,8 +4,9 @@
 #include <QString>
 #include <QTableView>
 
+#include "widgets/CellEditor.h"
+
 class QAbstractButton;
-class QLineEdit;
 
 namespace sekiran {
 
@@ -40,7 +41,7 @@ public:
     void SetCurrentCell(int row, int column);
     // What the cell shows, fixed cells included.
     QString CellText(int row, int column) const;
-    QLineEdit* Editor() const { return editor_; }
+    CellEditor* Editor() const { return editor_; }
 
 signals:
     // Every character the grid receives, before the editor acts on it.
@@ -62,7 +63,7 @@ private:
     void ShowCurrentText();
     void MoveByTab(bool forward);
 
-    QLineEdit* editor_ = nullptr;
+    CellEditor* editor_ = nullptr;
     QAbstractButton* corner_ = nullptr;
     QString cornerText_;
 };
