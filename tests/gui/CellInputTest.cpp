@@ -77,11 +77,6 @@ private:
         paste->trigger();
         menu->close();
     }
-    QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     QTemporaryDir folder;
 };
 
@@ -180,10 +175,7 @@ void CellInputTest::TextsReadFromAFileStayAsRead()
 {
     // Lines ending in LF alone read as one line: the LFs stay in its texts.
     const QString path = folder.filePath("lf.sek");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("I\tone\nI\ttwo\n");
-    file.close();
+    Write(path, "I\tone\nI\ttwo\n");
     watchdog->ExpectFile(path);
     Find<QAction>("SubMenuOpen")->trigger();
     const ProgramLine read{"I", "one\nI", "two\n"};
