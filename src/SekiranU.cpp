@@ -18,6 +18,7 @@
 
 #include "gui/ApplicationTitle.h"
 #include "gui/MemoryGridModel.h"
+#include "gui/PastedText.h"
 #include "gui/ProgramGridModel.h"
 #include "gui/ShiftJisText.h"
 #include "machine/Errors.h"
@@ -206,6 +207,9 @@ void TFormSekiran::BuildPanels()
 
     for (EditingGrid* grid : {StringGridProgram, StringGridMemory})
         grid->SetRowHeight(RowHeight);
+    // A program cell takes no character that its column cannot hold in the file.
+    StringGridProgram->Editor()->SetInsertFilter(
+        [this](const QString& text) { return PastedText(Field(StringGridProgram->Column()), text); });
     connect(StringGridProgram, &EditingGrid::CharacterTyped, this,
             [this] { Guarded([this] { StringGridProgramKeyPress(); }); });
     connect(StringGridProgram, &EditingGrid::CellEdited, this, [this](int row, int column, const QString& text) {

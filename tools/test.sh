@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the debug suite (core and window),
-# the core suite under ASan and UBSan, and each fuzz target for a bounded time.
+# the same suite under ASan and UBSan, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh

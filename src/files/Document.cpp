@@ -1,5 +1,7 @@
 #include "files/Document.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 #include <utility>
 
@@ -28,6 +30,13 @@ std::string TitleName(std::string_view name)
         name.remove_prefix(length);
     }
     return shown;
+}
+
+// Whether anything, even a dangling link, stands at `path`.
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -88,6 +97,7 @@ void Document::New()
     }
     if (!modified_) {
         SetFileName(NoFile);
+        wholeFile_ = true;
         program_.ClearProgram();
     }
 }
@@ -101,7 +111,14 @@ void Document::Open()
     if (modified_)
         return;
     SetFileName(std::move(*path));
-    LoadProgram(program_, fileName_);
+    try {
+        wholeFile_ = LoadProgram(program_, fileName_);
+    } catch (...) {
+        // Lines read before the failure are no reason to write over the
+        // file; a name with no file behind it has nothing to lose.
+        wholeFile_ = !Exists(fileName_);
+        throw;
+    }
     modified_ = false;
 }
 
@@ -109,7 +126,7 @@ void Document::Save()
 {
     if (!modified_)
         return;
-    if (fileName_ == NoFile) {
+    if (fileName_ == NoFile || !wholeFile_) {
         SaveAs();
         return;
     }
@@ -125,6 +142,7 @@ void Document::SaveAs()
     SetFileName(std::move(*path));
     SaveProgram(program_, fileName_);
     modified_ = false;
+    wholeFile_ = true;
 }
 
 bool Document::CloseQuery()

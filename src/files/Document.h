@@ -34,6 +34,8 @@ public:
 
     // The File menu's commands. A failed read or write throws FileError (or
     // OverflowError from reading) and ends the command where it stands.
+    // After an Open that did not take the whole file as it stands, the table
+    // holds only part of it: the first Save then asks for a name, as Save As.
     void New();
     void Open();
     void Save();
@@ -47,6 +49,8 @@ private:
     DocumentScreen& screen_;
     std::string fileName_;
     bool modified_ = false;
+    // Off while FileName is a file that the table holds only part of.
+    bool wholeFile_ = true;
 };
 
 }  // namespace sekiran

@@ -104,6 +104,13 @@ std::string LineReader::ReadLine(std::size_t keep)
     }
 }
 
+bool LineReader::BytesAfterEnd()
+{
+    if (position_ == end_)
+        return false;  // the physical end
+    return position_ + 1 < end_ || Fill();
+}
+
 void LineReader::Close()
 {
     int fd = fd_;

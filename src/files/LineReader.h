@@ -24,6 +24,8 @@ public:
     // The next line without its end. The line is read whole, but only its
     // first `keep` bytes are returned.
     std::string ReadLine(std::size_t keep);
+    // Once AtEnd: whether the file goes on after the 0x1A that ended it.
+    bool BytesAfterEnd();
     void Close();
 
 private:

@@ -13,12 +13,13 @@ constexpr std::size_t LongestField = 254;
 constexpr std::size_t LongestRest = 255;
 // Blanks after a field are swallowed only up to position 8.
 constexpr std::size_t LastSwallowedBlank = 8;
-// No byte of a line past a field, its separator and the rest can reach the table.
-constexpr std::size_t KeptLineBytes = LongestField + 1 + LongestRest;
+// No byte of a line past a field, its separator and the rest can reach the
+// table; one byte more is kept, so CutField sees that the rest was cut.
+constexpr std::size_t KeptLineBytes = LongestField + 1 + LongestRest + 1;
 
 }  // namespace
 
-void CutField(std::string& text, std::string& field)
+bool CutField(std::string& text, std::string& field)
 {
     std::size_t end = 0;
     while (end < text.size() && text[end] != ' ' && text[end] != '\t') {
@@ -36,7 +37,9 @@ void CutField(std::string& text, std::string& field)
                 ++rest;
         }
     }
+    const bool whole = text.size() - rest <= LongestRest;
     text = text.substr(rest, LongestRest);
+    return whole;
 }
 
 void SaveProgram(const ProgramTable& program, const std::string& path)
@@ -60,11 +63,12 @@ void SaveProgram(const ProgramTable& program, const std::string& path)
     ReplaceFile(path, content);
 }
 
-void LoadProgram(ProgramTable& program, const std::string& path)
+bool LoadProgram(ProgramTable& program, const std::string& path)
 {
     LineReader reader(path);
     int line = 0;
     std::string field;
+    bool whole = true;
     while (!reader.AtEnd()) {
         // The line counter is 8 bits: a line after line 255 overflows it.
         if (line == ProgramTable::LineCount)
@@ -72,13 +76,15 @@ void LoadProgram(ProgramTable& program, const std::string& path)
         ++line;
         std::string text = reader.ReadLine(KeptLineBytes);
         // Each field is stored as soon as it is cut, so an overlong operand keeps its operation.
-        CutField(text, field);
+        whole = CutField(text, field) && whole;
         program.SetText(line, Field::Operation, field);
-        CutField(text, field);
+        whole = CutField(text, field) && whole;
         program.SetText(line, Field::Operand, field);
         program.SetText(line, Field::Comment, std::move(text));
     }
+    whole = !reader.BytesAfterEnd() && whole;
     reader.Close();
+    return whole;
 }
 
 }  // namespace sekiran

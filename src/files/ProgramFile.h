@@ -12,11 +12,24 @@ void SaveProgram(const ProgramTable& program, const std::string& path);
 
 // Reads `path` into the program table from line 1 on, without emptying it
 // first. Throws FileError, or OverflowError for a 256th line or an overlong
-// field; the lines read before the failure stay in the table.
-void LoadProgram(ProgramTable& program, const std::string& path);
+// field; the lines read before the failure stay in the table. Returns false
+// when the table holds less than the file: a rest was cut to 255 bytes, or
+// bytes follow the 0x1A that ended the file.
+bool LoadProgram(ProgramTable& program, const std::string& path);
 
 // Splits the first field off `text`: `field` receives it, `text` the rest.
-// Throws OverflowError for a field of 255 or more bytes.
-void CutField(std::string& text, std::string& field);
+// Throws OverflowError for a field of 255 or more bytes. Returns false when
+// the rest was cut.
+bool CutField(std::string& text, std::string& field);
+
+// Whether a field's text can hold `c` (a character or a byte) in the file: a
+// CR, LF or 0x1A would end its line or the file, and a TAB in the operation
+// or the operand would move the fields after it.
+constexpr bool FieldCanHold(Field field, char32_t c)
+{
+    if (c == '\r' || c == '\n' || c == 0x1A)
+        return false;
+    return c != '\t' || field == Field::Comment;
+}
 
 }  // namespace sekiran

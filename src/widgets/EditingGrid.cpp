@@ -43,7 +43,7 @@ EditingGrid::EditingGrid(const QString& objectName, QWidget* parent) : QTableVie
         header->setFocusProxy(this);
     }
 
-    editor_ = new QLineEdit(viewport());
+    editor_ = new CellEditor(viewport());
     editor_->setObjectName(objectName + "Editor");
     editor_->setFrame(false);
     editor_->hide();

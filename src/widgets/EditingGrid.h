@@ -4,9 +4,10 @@
 #include <QString>
 #include <QTableView>
 
+#include "widgets/CellEditor.h"
+
 class QAbstractButton;
 class QKeyEvent;
-class QLineEdit;
 
 namespace sekiran {
 
@@ -41,7 +42,7 @@ public:
     void SetCurrentCell(int row, int column);
     // What the cell shows, fixed cells included.
     QString CellText(int row, int column) const;
-    QLineEdit* Editor() const { return editor_; }
+    CellEditor* Editor() const { return editor_; }
 
 signals:
     // Every character the grid receives, before the editor acts on it.
@@ -66,7 +67,7 @@ private:
     bool LeaveTextSideways(const QKeyEvent& key);
     bool EditorMouseEvent(QEvent* event);
 
-    QLineEdit* editor_ = nullptr;
+    CellEditor* editor_ = nullptr;
     QAbstractButton* corner_ = nullptr;
     QString cornerText_;
     // A click from outside the grid gave the editor the focus; no mouse press

@@ -346,3 +346,58 @@ TEST_F(DocumentTest, AnOpenThatFailsMidwayKeepsTheLinesRead)
     EXPECT_EQ(program.Line(1), (ProgramLine{"I", "1", ""}));
     EXPECT_EQ(program.Line(255), (ProgramLine{"I", "255", ""}));
 }
+
+TEST_F(DocumentTest, AfterAnOpenOfPartOfAFileTheFirstSaveAsksForAName)
+{
+    std::string lines256;
+    for (int r = 1; r <= 256; ++r)
+        lines256 += "I\t" + std::to_string(r) + "\r\n";
+    const std::string longField(255, 'x');
+    const std::string longest(254, 'o');
+    // What follows the operation's TAB: operand, TAB and comment, `size` bytes.
+    const auto rest = [](std::size_t size) { return "1\t" + std::string(size - 2, 'c'); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool whole;
+    } cases[] = {
+        {"a 256th line", lines256, false},
+        {"an overlong operation", "I\t1\r\n" + longField + "\t2\r\n", false},
+        {"an overlong operand", "I\t" + longField + "\r\n", false},
+        {"a comment cut to 255 bytes", "I\t" + rest(256) + "\r\nI\t2\r\n", false},
+        {"a cut past the longest field", longest + "\t" + rest(256), false},
+        {"bytes after the end mark", "I\t1\r\n\x1a" "D\t2\r\n", false},
+        {"a rest of exactly 255 bytes", "I\t" + rest(255) + "\r\n", true},
+        {"the longest field and rest", longest + "\t" + rest(255), true},
+        {"an end mark at the very end", "I\t1\r\n\x1a", true},
+        {"blanks as separators", "I   1  a comment\r\n", true},
+    };
+    const std::string path = folder.Path("read.sek");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.bytes);
+        document.New();
+        screen.openPaths = {path};
+        ErrorOf([&] { document.Open(); });
+        EXPECT_EQ(document.FileName(), path);
+        EXPECT_EQ(screen.titles.back(), "プログラム（read.sek）");
+        EXPECT_FALSE(document.Modified());
+        document.EditText(1, Field::Operation, "J");
+        if (!c.whole) {
+            // Cancelled: nothing is written, and the next Save asks again.
+            screen.savePaths = {std::nullopt, path};
+            document.Save();
+            EXPECT_EQ(ReadBytes(path), c.bytes);
+            EXPECT_TRUE(document.Modified());
+            document.Save();
+            EXPECT_FALSE(document.Modified());
+            EXPECT_TRUE(screen.ScriptUsedUp());
+            document.EditText(1, Field::Operation, "D");
+        }
+        // The file as the table holds it is written in place.
+        document.Save();
+        EXPECT_TRUE(screen.ScriptUsedUp());
+        EXPECT_FALSE(document.Modified());
+        EXPECT_EQ(ReadBytes(path).substr(0, 2), c.whole ? "J\t" : "D\t");
+    }
+}

@@ -31,6 +31,7 @@ private slots:
     void FileErrorsReachTheErrorReport();
     void ARememberedNameIsTypedOver();
     void CompletionListGoesWithTheDialog();
+    void ASaveAfterAnOpenOfPartOfAFileAsksForAName();
 
 private:
     // Types a program line the way a user does, which marks the document.
@@ -41,12 +42,6 @@ private:
         QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Tab);
         TypeInto(ProgramGrid(), QStringLiteral("１"));
         QVERIFY(form->Document().Modified());
-    }
-    QString Title() const { return Find<CaptionPanel>("PanelProgramTop")->Caption(); }
-    QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     QTemporaryDir folder;
 };
@@ -309,6 +304,42 @@ void DocumentTest::CompletionListGoesWithTheDialog()
     Button("ButtonStandBy")->click();
     FocusCell(MemoryGrid(), 1, 1);
     QVERIFY(!Ready());
+}
+
+void DocumentTest::ASaveAfterAnOpenOfPartOfAFileAsksForAName()
+{
+    // 300 lines: the table takes 255 of them and the reading overflows.
+    const QString path = folder.filePath("long.sek");
+    QByteArray bytes;
+    for (int r = 1; r <= 300; ++r)
+        bytes += "I\t" + QByteArray::number(r) + "\r\n";
+    Write(path, bytes);
+    watchdog->ExpectFile(path);
+    watchdog->ExpectBox("OK");
+    Find<QAction>("SubMenuOpen")->trigger();
+    QCOMPARE(watchdog->Boxes().back().Text, QStringLiteral("整数のオーバーフロー."));
+    QCOMPARE(Title(), QStringLiteral("プログラム（long.sek）"));
+
+    // The first Save asks for a name; cancelled, it writes nothing.
+    FocusCell(ProgramGrid(), 1, 3);
+    TypeInto(ProgramGrid(), "x");
+    QFileDialog* dialog = nullptr;
+    watchdog->ExpectFile(QString(), &dialog);
+    Find<QAction>("SubMenuSave")->trigger();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), QStringLiteral("SaveDialog"));
+    QCOMPARE(Read(path), bytes);
+    QVERIFY(form->Document().Modified());
+
+    // Chosen, the file holds the table; the next Save writes it in place.
+    watchdog->ExpectFile(path);
+    Find<QAction>("SubMenuSave")->trigger();
+    QVERIFY(Read(path).startsWith("I\t1\tx\r\nI\t2\r\n"));
+    QCOMPARE(Read(path).count('\n'), 255);
+    TypeInto(ProgramGrid(), "y");
+    Find<QAction>("SubMenuSave")->trigger();
+    QVERIFY(Read(path).startsWith("I\t1\txy\r\n"));
+    QVERIFY(!form->Document().Modified());
 }
 
 QTEST_MAIN(DocumentTest)

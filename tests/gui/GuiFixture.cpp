@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "widgets/CaptionPanel.h"
 #include "widgets/EditingGrid.h"
 
 namespace sekiran::test {
@@ -169,6 +171,24 @@ void WindowFixture::TypeInto(EditingGrid* grid, const QString& text)
         QTest::sendKeyEvent(QTest::KeyAction::Press, grid->Editor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::KeyAction::Release, grid->Editor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+QString WindowFixture::Title() const
+{
+    return Find<CaptionPanel>("PanelProgramTop")->Caption();
+}
+
+QByteArray WindowFixture::Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WindowFixture::Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 void WindowFixture::PressAlt(Qt::Key key)

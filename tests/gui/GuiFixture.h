@@ -96,6 +96,11 @@ protected:
     // An accelerator key, sent where the focus is.
     void PressAlt(Qt::Key key);
     bool Ready() const { return form->RunControl().State() == ConsoleState::Ready; }
+    // The caption of the program table's title panel.
+    QString Title() const;
+    // A file's bytes, or "<missing>".
+    static QByteArray Read(const QString& path);
+    static void Write(const QString& path, const QByteArray& bytes);
 
 private slots:
     void init();
