@@ -125,9 +125,10 @@ int main(int argc, char** argv)
 
     // A display-off yield with nothing to handle, against the dispatch alone.
     constexpr int Yields = 200000;
+    RunScreen& screen = form;  // the run control's view of the window
     const NsPerStep yieldNs = BestNsPerStep(5, [&] {
         for (int i = 0; i < Yields; ++i)
-            form.Yield();
+            screen.Yield();
         return std::uint64_t{Yields};
     });
     const NsPerStep dispatchNs = BestNsPerStep(5, [&] {

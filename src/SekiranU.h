@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,9 +13,9 @@
 #include "run/RunControl.h"
 #include "run/RunScreen.h"
 
+class QAbstractButton;
 class QAction;
 class QDialog;
-class QFileDialog;
 class QLineEdit;
 
 namespace sekiran {
@@ -26,10 +25,12 @@ class EditingGrid;
 class MemoryGridModel;
 class MnemonicButton;
 class ProgramGridModel;
+class RememberingFileDialog;
 class StartLineSpin;
 
-// The main window: owns the machine, the run control and the document, lays
-// out the three columns, and binds every control event to its operation.
+// The main window: owns the machine, the run control and the document, and
+// binds every control event to its operation. Its construction (faces,
+// panels, menus, geometry) is in gui/MainWindowLayout.cpp.
 //
 // The core never pushes the execution line, the step count or the memory
 // texts; RefreshFromMachine reads them after every event, at a yield, in the
@@ -51,6 +52,13 @@ public:
     // Shows what the machine holds now, changing only the widgets that differ.
     void RefreshFromMachine();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The core calls these through its screen interfaces.
     void ShowConsoleState(ConsoleState state) override;
     void ShowStepsEach(const std::string& text) override;
     void ShowOperandMessage() override;
@@ -65,23 +73,12 @@ public:
     void ProgramLinesChanged(int firstLine, int lastLine) override;
     void ProgramCleared() override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    using EventHandler = void (TFormSekiran::*)();
 
-private:
     // The latest number a console field shows, to skip unchanged refreshes.
     struct ShownNumber {
         bool Set = false;
         std::uint32_t Value = 0;
-    };
-
-    // What was last chosen in a file dialog; a cancelled dialog changes none of it.
-    struct FileChoice {
-        QString Folder;  // where the dialog starts while nothing has been chosen
-        QString Path;
-        QString Filter;
     };
 
     // Runs one event's handler. An error ends that handler alone and is
@@ -91,15 +88,22 @@ private:
     // Connects `signal` to `handler` through Guarded.
     template <class Sender, class Signal>
     void Wire(Sender* sender, Signal signal, void (TFormSekiran::*handler)());
+    void WireClick(QAbstractButton* button, EventHandler click);
+    void WireClick(QAction* action, EventHandler click);
+    // The grids' edits, typed characters and pasted texts.
+    void WireGrids();
     void ShowErrorReport(const std::string& message);
     // Every modal box and dialog: the widgets show the machine's state first.
     int RunModal(QDialog& dialog);
 
+    // The window's construction, in gui/MainWindowLayout.cpp.
+    void BuildWindow();
     void BuildPanels();
     void BuildConsole();
     void BuildMenus();
     void SetTabOrder();
-    void FormCreate();
+    // The sizes and the position the window starts with.
+    void LayOutAtStart();
     // The frame a window manager put around the window; none before it is mapped.
     QMargins WindowManagerFrame() const;
     // Centres the window, with that frame, on the whole desktop.
@@ -107,11 +111,13 @@ private:
     // Under a window manager, once its frame is known: the frame 580 pixels high.
     void FitFrame();
 
+    void FormCreate();
+
     void RefreshConsole();
     void ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
                     std::string (sekiran::Machine::*textOf)() const);
     void PaintNow();
-    std::optional<std::string> ChoosePath(QFileDialog* dialog, FileChoice& choice);
+    std::optional<std::string> ChoosePath(RememberingFileDialog& dialog);
 
     void ButtonCloseClick();
     void SubMenuNewClick();
@@ -159,13 +165,13 @@ private:
     MnemonicButton* ButtonClose;
     QAction* SubMenuShow;
     QAction* SubMenuHide;
-    QFileDialog* OpenDialog = nullptr;
-    QFileDialog* SaveDialog = nullptr;
-    FileChoice openChoice_;
-    FileChoice saveChoice_;
+    RememberingFileDialog* OpenDialog = nullptr;
+    RememberingFileDialog* SaveDialog = nullptr;
 
     ProgramGridModel* programModel_;
     MemoryGridModel* memoryModel_;
+    // What the console's number fields show before the first refresh.
+    static constexpr const char* DesignText = "1234567890";
     ShownNumber gyouNoShown_;
     ShownNumber stepShown_;
     // Whether the memory grid was the control with the focus, as last seen

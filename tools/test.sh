@@ -6,6 +6,4 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --workflow --preset dev
 cmake --workflow --preset asan
-if [ -x tools/fuzz.sh ]; then
-  tools/fuzz.sh
-fi
+tools/fuzz.sh

@@ -154,6 +154,8 @@ void EditingGrid::ShowCurrentText()
 {
     if (!editor_)
         return;
+    // The model's text is the stored one, so what the cell cannot hold (in
+    // the program, a character Shift-JIS lacks, as "?") shows in the editor at once.
     const QString text = currentIndex().data().toString();
     if (editor_->text() == text)
         return;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -81,10 +82,10 @@ TEST_F(FileFailureTest, PathsThatNameNoFileGiveTheirTexts)
         {"a file as a folder", "old.sek/a.sek", true, InvalidName},
         {"a folder as the file", "sub", false, AccessDenied},
         {"a folder as the file", "sub", true, AccessDenied},
-        {"a symbolic link loop", "loop.sek", false, "I/O エラー (40)"},
-        {"a symbolic link loop", "loop.sek", true, "I/O エラー (40)"},
-        {"a name too long", LongName.c_str(), false, "I/O エラー (36)"},
-        {"a name too long", LongName.c_str(), true, "I/O エラー (36)"},
+        {"a symbolic link loop", "loop.sek", false, IoError(ELOOP)},
+        {"a symbolic link loop", "loop.sek", true, IoError(ELOOP)},
+        {"a name too long", LongName.c_str(), false, IoError(ENAMETOOLONG)},
+        {"a name too long", LongName.c_str(), true, IoError(ENAMETOOLONG)},
     };
     symlink("loop.sek", folder.Path("loop.sek").c_str());
     for (const Case& c : cases)
@@ -218,7 +219,7 @@ TEST_F(FileFailureTest, AFailedWriteInPlacePutsTheOldBytesBack)
             return std::string("(setrlimit failed)");
         return Save("old.sek") + "|" + Save("long.sek");
     });
-    const std::string tooLarge = "I/O エラー (" + std::to_string(EFBIG) + ")";
+    const std::string tooLarge = IoError(EFBIG);
     EXPECT_EQ(result, tooLarge + "|" + tooLarge);
     EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), OldBytes);
     EXPECT_EQ(ReadBytes(folder.Path("long-linked.sek")), longBytes);
@@ -251,6 +252,6 @@ TEST_F(FileFailureTest, AWriteThatFailsMidwayLeavesThePreviousFile)
             return std::string("(setrlimit failed)");
         return Save("old.sek") + "|" + Save("new.sek");
     });
-    EXPECT_EQ(result, "I/O エラー (27)|I/O エラー (27)");
+    EXPECT_EQ(result, IoError(EFBIG) + "|" + IoError(EFBIG));
     ExpectFolderUntouched();
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ TEST_F(ReplaceFileTest, WritesAPipeInPlace)
     std::string path = folder.Path("pipe");
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
     // Without a reader the save fails at once instead of waiting for one.
-    EXPECT_EQ(ErrorOf([&] { ReplaceFile(path, "bytes"); }), "I/O エラー (6)");
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(path, "bytes"); }), IoError(ENXIO));
 
     int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);

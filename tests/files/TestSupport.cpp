@@ -60,6 +60,11 @@ void WriteBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+std::string IoError(int errorNumber)
+{
+    return "I/O エラー (" + std::to_string(errorNumber) + ")";
+}
+
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

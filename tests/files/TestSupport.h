@@ -35,6 +35,8 @@ private:
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The text of a failure the system names only by its errno value.
+std::string IoError(int errorNumber);
 std::string ReadBytes(const std::string& path);
 
 // Runs `body` in a forked child and returns what it returned; a child that

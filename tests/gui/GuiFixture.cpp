@@ -96,7 +96,6 @@ void ModalWatchdog::ExpectFile(const QString& path, QFileDialog** seen)
             dialog->reject();
             return;
         }
-        // As a user does: the folder, then the name typed into the field.
         // As a user does: the folder, then the name typed into the field
         // (selectFile races the dialog's file system model as it loads).
         dialog->setDirectory(QFileInfo(path).absolutePath());

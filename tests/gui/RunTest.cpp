@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "GuiFixture.h"
-#include "gui/ApplicationTitle.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/EditingGrid.h"
 
@@ -174,7 +173,6 @@ void RunTest::OperandMessageAndErrorReport()
         const SeenBox report = watchdog->Boxes().back();
         QCOMPARE(report.Text, QStringLiteral("範囲チェックエラー."));
         QCOMPARE(report.Icon, QMessageBox::Critical);
-        QCOMPARE(report.Title, ApplicationTitle());
         QCOMPARE(report.Title, QStringLiteral("Runtest"));
         QCOMPARE(report.Buttons, QStringList{"OK"});
         QCOMPARE(form->Machine().Memory.Count(1), stones);

@@ -1,0 +1,310 @@
+// The main window's construction: faces, panels, console, menus, tab order
+// and the geometry it starts with.
+#include "SekiranU.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QFont>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+
+#include "gui/MemoryGridModel.h"
+#include "gui/ProgramGridModel.h"
+#include "widgets/CaptionPanel.h"
+#include "widgets/EditingGrid.h"
+#include "widgets/MnemonicButton.h"
+#include "widgets/StartLineSpin.h"
+
+namespace sekiran {
+
+namespace {
+
+constexpr int WindowHeight = 580;
+constexpr int TitleHeight = 41;
+constexpr int RowHeight = 24;
+
+const char* const Gothic = "ＭＳ ゴシック";
+const char* const PGothic = "ＭＳ Ｐゴシック";
+const char* const PMincho = "ＭＳ Ｐ明朝";
+
+// The faces the window names are absent on Linux; the IPA faces have the
+// same styles, so Japanese never falls back to a face without its glyphs.
+void InstallFontSubstitutes()
+{
+    static const bool installed = [] {
+        QFont::insertSubstitutions(QString::fromUtf8(Gothic), {"IPAGothic", "Noto Sans Mono CJK JP"});
+        QFont::insertSubstitutions(QString::fromUtf8(PGothic), {"IPAPGothic", "Noto Sans CJK JP"});
+        QFont::insertSubstitutions(QString::fromUtf8("ＭＳ 明朝"), {"IPAMincho", "Noto Serif CJK JP"});
+        QFont::insertSubstitutions(QString::fromUtf8(PMincho), {"IPAPMincho", "Noto Serif CJK JP"});
+        return true;
+    }();
+    (void)installed;
+}
+
+// Sizes are character heights in pixels, without the internal leading.
+QFont Face(const char* family, int pixels, bool bold = false)
+{
+    QFont font(QString::fromUtf8(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+CaptionPanel* TopPanel(const char* name, int height, const QString& caption, Qt::Alignment alignment,
+                       const QString& hint, CaptionPanel* column)
+{
+    auto* panel = new CaptionPanel(QString::fromLatin1(name));
+    panel->resize(panel->width(), height);
+    panel->SetCaption(caption);
+    panel->SetCaptionAlignment(alignment);
+    panel->setToolTip(hint);
+    column->AddDocked(panel, CaptionPanel::Dock::Top);
+    return panel;
+}
+
+QLineEdit* LineEdit(const char* name, const QString& text)
+{
+    auto* edit = new QLineEdit(text);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+// Half of `length`, a half pixel rounded up (towards +infinity).
+int HalfRoundedUp(int length)
+{
+    return length >= 0 ? (length + 1) / 2 : -(-length / 2);
+}
+
+}  // namespace
+
+void TFormSekiran::BuildWindow()
+{
+    InstallFontSubstitutes();
+    setObjectName("FormSekiran");
+    setWindowTitle(QStringLiteral("原始計算器　Sekiran"));
+    setFont(Face(PGothic, 12));
+
+    BuildPanels();
+    BuildConsole();
+    BuildMenus();
+    SetTabOrder();
+}
+
+void TFormSekiran::BuildPanels()
+{
+    auto* client = new CaptionPanel(QString(), this);
+    client->SetBevel(false);
+    setCentralWidget(client);
+
+    PanelProgram = new CaptionPanel("PanelProgram");
+    PanelProgramTop = new CaptionPanel("PanelProgramTop");
+    PanelProgramTop->resize(PanelProgramTop->width(), TitleHeight);
+    PanelProgramTop->setFont(Face(Gothic, 19));
+    StringGridProgram = new EditingGrid("StringGridProgram");
+    StringGridProgram->setFont(Face(Gothic, 19));
+    programModel_ = new ProgramGridModel(machine_.Program, this);
+    StringGridProgram->setModel(programModel_);
+    PanelProgram->AddDocked(PanelProgramTop, CaptionPanel::Dock::Top);
+    PanelProgram->AddDocked(StringGridProgram, CaptionPanel::Dock::Fill);
+
+    PanelMemory = new CaptionPanel("PanelMemory");
+    PanelMemory->setFont(Face(Gothic, 19));
+    PanelMemoryTop = new CaptionPanel("PanelMemoryTop");
+    PanelMemoryTop->resize(PanelMemoryTop->width(), TitleHeight);
+    PanelMemoryTop->SetCaption(QStringLiteral("メモリー"));
+    StringGridMemory = new EditingGrid("StringGridMemory");
+    memoryModel_ = new MemoryGridModel(machine_.Memory, this);
+    StringGridMemory->setModel(memoryModel_);
+    PanelMemory->AddDocked(PanelMemoryTop, CaptionPanel::Dock::Top);
+    PanelMemory->AddDocked(StringGridMemory, CaptionPanel::Dock::Fill);
+
+    PanelMain = new CaptionPanel("PanelMain");
+    PanelMain->setFont(Face(PMincho, 19));
+
+    client->AddDocked(PanelProgram, CaptionPanel::Dock::Left);
+    client->AddDocked(PanelMemory, CaptionPanel::Dock::Left);
+    client->AddDocked(PanelMain, CaptionPanel::Dock::Fill);
+
+    for (EditingGrid* grid : {StringGridProgram, StringGridMemory})
+        grid->SetRowHeight(RowHeight);
+}
+
+void TFormSekiran::BuildConsole()
+{
+    PanelConsole = TopPanel("PanelConsole", TitleHeight, QStringLiteral("コンソール"), Qt::AlignCenter, QString(),
+                            PanelMain);
+    PanelConsole->setFont(Face(PGothic, 19));
+    PanelStart = TopPanel("PanelStart", TitleHeight, QStringLiteral("　開始行"), Qt::AlignLeft,
+                          QStringLiteral("プログラムを開始する行番号"), PanelMain);
+    PanelGyouNo = TopPanel("PanelGyouNo", TitleHeight, QStringLiteral("　実行行"), Qt::AlignLeft,
+                           QStringLiteral("次に実行する行番号"), PanelMain);
+    PanelStep = TopPanel("PanelStep", TitleHeight, QStringLiteral("　ステップ"), Qt::AlignLeft,
+                         QStringLiteral("今まで実行したステップ数"), PanelMain);
+    PanelJikkou = TopPanel("PanelJikkou", 229, QStringLiteral("ステップずつ　　"), Qt::AlignRight, QString(),
+                           PanelMain);
+    PanelJikkou->setFont(Face(PMincho, 16));
+
+    // Fixed positions are given for a console column 200 pixels wide; the
+    // panels inside its bevel are 198.
+    const QSize field(198, TitleHeight);
+    SpinEditStart = new StartLineSpin("SpinEditStart");
+    SpinEditStart->setFont(Face(Gothic, 19));
+    PanelStart->AddPlaced(SpinEditStart, QRect(80, 4, 106, 29), field, CaptionPanel::AnchorNone);
+    EditGyouNo = LineEdit("EditGyouNo", DesignText);
+    EditStep = LineEdit("EditStep", DesignText);
+    for (auto [edit, panel] : {std::pair{EditGyouNo, PanelGyouNo}, std::pair{EditStep, PanelStep}}) {
+        edit->setReadOnly(true);
+        edit->setFont(Face(Gothic, 19));
+        panel->AddPlaced(edit, QRect(80, 8, 106, 27), field, CaptionPanel::AnchorNone);
+    }
+
+    const QSize jikkou(198, 229);
+    EditJikkou = LineEdit("EditJikkou", "1000");
+    PanelJikkou->AddPlaced(EditJikkou, QRect(12, 104, 73, 24), jikkou, CaptionPanel::AnchorNone);
+    struct ButtonDesign {
+        MnemonicButton*& Button;
+        const char* Name;
+        QString Caption;
+        QString Hint;
+        int Top;
+        void (TFormSekiran::*Click)();
+    };
+    const ButtonDesign buttons[] = {
+        {ButtonStandBy, "ButtonStandBy", QStringLiteral("開始準備 (&S)"), QStringLiteral("開始行→実行行，０→ステップ"),
+         13, &TFormSekiran::ButtonStandByClick},
+        {ButtonTrace, "ButtonTrace", QStringLiteral("１行実行 (&T)"), QStringLiteral("１行だけ実行する"), 61,
+         &TFormSekiran::ButtonTraceClick},
+        {ButtonRun, "ButtonRun", QStringLiteral("連続実行 (&R)"), QStringLiteral("命令が空白の行で停止するまで実行する"),
+         137, &TFormSekiran::ButtonRunClick},
+        {ButtonPause, "ButtonPause", QStringLiteral("一時停止 (&P)"), QStringLiteral("連続実行の時，一時停止する"), 181,
+         &TFormSekiran::ButtonPauseClick},
+    };
+    for (const ButtonDesign& design : buttons) {
+        design.Button = new MnemonicButton(QString::fromLatin1(design.Name), design.Caption);
+        design.Button->setFont(Face(Gothic, 19, true));
+        design.Button->setToolTip(design.Hint);
+        PanelJikkou->AddPlaced(design.Button, QRect(12, design.Top, 168, 36), jikkou, CaptionPanel::AnchorRight);
+        WireClick(design.Button, design.Click);
+    }
+
+    ButtonClose = new MnemonicButton("ButtonClose", QStringLiteral("終了"));
+    WireClick(ButtonClose, &TFormSekiran::ButtonCloseClick);
+}
+
+void TFormSekiran::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    // Menus keep the desktop's menu font, not the window's 12-pixel face.
+    bar->setFont(QApplication::font("QMenuBar"));
+
+    auto menu = [bar](const char* name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [this](QMenu* m, const char* name, const QString& caption, void (TFormSekiran::*click)()) {
+        QAction* action = m->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        WireClick(action, click);
+        return action;
+    };
+    auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(QString::fromLatin1(name)); };
+
+    QMenu* file = menu("MenuFile", QStringLiteral("ファイル (&F)"));
+    item(file, "SubMenuNew", QStringLiteral("新規作成(&N)"), &TFormSekiran::SubMenuNewClick);
+    item(file, "SubMenuOpen", QStringLiteral("開く(&O)"), &TFormSekiran::SubMenuOpenClick);
+    item(file, "SubMenuSave", QStringLiteral("上書き保存(&S)"), &TFormSekiran::SubMenuSaveClick);
+    item(file, "SubMenuSaveAs", QStringLiteral("名前をつけて保存 (&A)"), &TFormSekiran::SubMenuSaveAsClick);
+    separator(file, "SubMenuKugiri1");
+    item(file, "SubMenuExit", QStringLiteral("終了 (&X)"), &TFormSekiran::ButtonCloseClick);
+
+    QMenu* edit = menu("MenuEdit", QStringLiteral("編集 (&E)"));
+    item(edit, "SubMenuInsert", QStringLiteral("プログラム行挿入 (&I)"), &TFormSekiran::SubMenuInsertClick);
+    item(edit, "SubMenuDelete", QStringLiteral("プログラム行削除 (&D)"), &TFormSekiran::SubMenuDeleteClick);
+    separator(edit, "SubMenuKugiri2");
+    item(edit, "SubMenuClear", QStringLiteral("メモリークリアー (&Z)"), &TFormSekiran::SubMenuClearClick);
+
+    QMenu* view = menu("MenuView", QStringLiteral("表示 (&V)"));
+    SubMenuShow = item(view, "SubMenuShow", QStringLiteral("経過表示 (&S)"), &TFormSekiran::SubMenuShowClick);
+    SubMenuHide = item(view, "SubMenuHide", QStringLiteral("経過非表示 (&H)"), &TFormSekiran::SubMenuHideClick);
+    auto* progress = new QActionGroup(this);
+    progress->setExclusive(true);
+    for (QAction* action : {SubMenuShow, SubMenuHide}) {
+        action->setCheckable(true);
+        progress->addAction(action);
+    }
+    SubMenuShow->setChecked(true);
+
+    // The close button keeps its distance to the column's bottom edge, as
+    // laid out for the column's height at start-up.
+    const int columnHeight = WindowHeight - bar->sizeHint().height();
+    PanelMain->AddPlaced(ButtonClose, QRect(40, 494, 113, 25), QSize(200, columnHeight),
+                         CaptionPanel::AnchorRight | CaptionPanel::AnchorBottom);
+}
+
+void TFormSekiran::SetTabOrder()
+{
+    QWidget* const order[] = {ButtonClose, SpinEditStart, EditGyouNo,  EditStep,    EditJikkou,        ButtonStandBy,
+                              ButtonTrace, ButtonRun,     ButtonPause, StringGridMemory, StringGridProgram};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void TFormSekiran::LayOutAtStart()
+{
+    StringGridProgram->SetColumnWidths({72, 96, 96, 192});
+    StringGridProgram->SetCornerText(QStringLiteral("行番号"));
+    StringGridMemory->SetColumnWidths({72, 128});
+    StringGridMemory->SetCornerText(QStringLiteral("穴番号"));
+
+    PanelConsole->resize(200, PanelConsole->height());
+    PanelProgram->resize(483, PanelProgram->height());
+    PanelMemory->resize(225, PanelMemory->height());
+    // The console column lays out its panels only when it is first shown, so
+    // PanelConsole still holds the 200 just given to it.
+    const int clientWidth = PanelConsole->width() + PanelMemory->width() + PanelProgram->width();
+    resize(clientWidth, WindowHeight);
+    static_cast<CaptionPanel*>(centralWidget())->LayOut();
+    CentreOnDesktop();
+
+}
+
+QMargins TFormSekiran::WindowManagerFrame() const
+{
+    // The offscreen platform reports a frame of its own that no window manager drew.
+    if (!windowHandle() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QMargins();
+    return windowHandle()->frameMargins();
+}
+
+void TFormSekiran::CentreOnDesktop()
+{
+    const QRect desktop = screen()->virtualGeometry();
+    const QMargins margins = WindowManagerFrame();
+    const QSize frame = size().grownBy(margins);
+    // A window's position is its frame's.
+    move(desktop.left() + HalfRoundedUp(desktop.width() - frame.width()),
+         desktop.top() + HalfRoundedUp(desktop.height() - frame.height()));
+}
+
+void TFormSekiran::FitFrame()
+{
+    if (frameFitted_)
+        return;
+    const QMargins margins = WindowManagerFrame();
+    if (margins.isNull())
+        return;  // no window manager, or no frame yet: the inside stays 580 high
+    frameFitted_ = true;
+    // The whole window, frame included, is 580 high; the panels follow the
+    // inside as after any resize, so the close button keeps its distance to
+    // the column's bottom.
+    resize(width(), WindowHeight - margins.top() - margins.bottom());
+    CentreOnDesktop();
+}
+
+
+}  // namespace sekiran
