@@ -409,6 +409,7 @@ void TFormSekiran::FitFrame()
 
 void TFormSekiran::RefreshFromMachine()
 {
+    ++refreshes_;
     widgetsBehind_ = false;
     RefreshConsole();
     memoryModel_->Refresh();

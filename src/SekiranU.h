@@ -50,6 +50,8 @@ public:
 
     // Shows what the machine holds now, changing only the widgets that differ.
     void RefreshFromMachine();
+    // How often the widgets have been brought up to date, for tests to follow.
+    int Refreshes() const { return refreshes_; }
 
     void ShowConsoleState(ConsoleState state) override;
     void ShowStepsEach(const std::string& text) override;
@@ -179,6 +181,7 @@ private:
     bool widgetsBehind_ = false;
     // The frame a window manager put around the window has been fitted.
     bool frameFitted_ = false;
+    int refreshes_ = 0;
 };
 
 }  // namespace sekiran
