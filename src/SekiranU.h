@@ -31,13 +31,13 @@ class StartLineSpin;
 // The main window: owns the machine, the run control and the document, lays
 // out the three columns, and binds every control event to its operation.
 //
-// The core never pushes the execution line, the step count or the memory
-// texts; RefreshFromMachine reads them after every event, at a yield, in the
+// The core never pushes what it holds: RefreshFromMachine compares the
+// console, the program grid and the memory grid with the machine and changes
+// only what differs, once after each event's handler, at a yield, in the
 // progress display and before a modal box.
 class TFormSekiran : public QMainWindow,
                      public RunScreen,
-                     public DocumentScreen,
-                     public ProgramObserver {
+                     public DocumentScreen {
     Q_OBJECT
 
 public:
@@ -48,7 +48,7 @@ public:
     sekiran::RunControl& RunControl() { return runControl_; }
     sekiran::Document& Document() { return document_; }
 
-    // Shows what the machine holds now, changing only the widgets that differ.
+    // Shows what the machine holds now, changing only the texts that differ.
     void RefreshFromMachine();
     // How often the widgets have been brought up to date, for tests to follow.
     int Refreshes() const { return refreshes_; }
@@ -63,8 +63,6 @@ public:
     SaveAnswer AskSave() override;
     std::optional<std::string> ChooseOpenPath() override;
     std::optional<std::string> ChooseSavePath() override;
-
-    void ProgramLinesChanged(int firstLine, int lastLine) override;
     void ProgramCleared() override;
 
 protected:
@@ -73,12 +71,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The latest number a console field shows, to skip unchanged refreshes.
-    struct ShownNumber {
-        bool Set = false;
-        std::uint32_t Value = 0;
-    };
-
     // What was last chosen in a file dialog; a cancelled dialog changes none of it.
     struct FileChoice {
         QString Folder;  // where the dialog starts while nothing has been chosen
@@ -110,8 +102,7 @@ private:
     void FitFrame();
 
     void RefreshConsole();
-    void ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
-                    std::string (sekiran::Machine::*textOf)() const);
+    void ShowNumber(QLineEdit* field, const std::string& text);
     void PaintNow();
     std::optional<std::string> ChoosePath(QFileDialog* dialog, FileChoice& choice);
 
@@ -168,8 +159,6 @@ private:
 
     ProgramGridModel* programModel_;
     MemoryGridModel* memoryModel_;
-    ShownNumber gyouNoShown_;
-    ShownNumber stepShown_;
     // Whether the memory grid was the control with the focus, as last seen
     // in this window (menus, boxes and other windows leave it as it was).
     bool memoryHasFocus_ = false;
@@ -182,6 +171,8 @@ private:
     // The frame a window manager put around the window has been fitted.
     bool frameFitted_ = false;
     int refreshes_ = 0;
+    // How many of Guarded's handlers are running inside each other now.
+    int handlerDepth_ = 0;
 };
 
 }  // namespace sekiran
