@@ -1,5 +1,6 @@
 #include "gui/ProgramGridModel.h"
 
+#include "gui/ChangedRows.h"
 #include "gui/ShiftJisText.h"
 #include "machine/NumberFormat.h"
 
@@ -64,22 +65,18 @@ bool ProgramGridModel::Differs(int line) const
 
 void ProgramGridModel::Refresh()
 {
-    // Each run of changed lines is reported on its own, like the memory grid's holes.
-    int first = 0;
-    for (int line = 1; line <= ProgramTable::LineCount + 1; ++line) {
-        if (line <= ProgramTable::LineCount && Differs(line)) {
+    RefreshChangedRows(
+        ProgramTable::LineCount, [this](int line) { return Differs(line); },
+        [this](int line) {
             for (int column = 0; column < FieldCount; ++column) {
                 Cell& cell = cells_[line - 1][column];
                 cell.Shown = program_.Text(line, Field(column + 1));
                 cell.Valid = false;
             }
-            if (first == 0)
-                first = line;
-        } else if (first != 0) {
-            emit dataChanged(index(first - 1, 0), index(line - 2, FieldCount - 1), {Qt::DisplayRole});
-            first = 0;
-        }
-    }
+        },
+        [this](int first, int last) {
+            emit dataChanged(index(first - 1, 0), index(last - 1, FieldCount - 1), {Qt::DisplayRole});
+        });
 }
 
 }  // namespace sekiran

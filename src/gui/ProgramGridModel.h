@@ -12,8 +12,9 @@ namespace sekiran {
 // The program grid's data cells: row r is line r + 1, column c is field
 // c + 1. The table does not tell when its texts change, so the window calls
 // Refresh, which compares each cell with what was last shown and reports
-// only the rows that differ. Texts are decoded from Shift-JIS when first
-// shown after a change; the bytes themselves are never rewritten.
+// only the rows that differ (RefreshChangedRows). Texts are decoded from
+// Shift-JIS when first shown after a change; the bytes themselves are never
+// rewritten.
 class ProgramGridModel : public QAbstractTableModel {
 public:
     explicit ProgramGridModel(const ProgramTable& program, QObject* parent = nullptr);
