@@ -47,7 +47,6 @@ TFormSekiran::TFormSekiran()
     BuildWindow();
     WireGrids();
 
-    machine_.Program.SetObserver(this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { Guarded([this, now] { FocusChanged(now); }); });
 
@@ -63,12 +62,14 @@ TFormSekiran::~TFormSekiran()
     // The children are deleted after this body, and their focus goes as they do.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
-    machine_.Program.SetObserver(nullptr);
 }
 
 template <class Handler>
 void TFormSekiran::Guarded(Handler&& handler)
 {
+    // A handler called inside another one (a focus change its code sets
+    // off) leaves the refresh to the outer one, which comes right after.
+    ++handlerDepth_;
     try {
         handler();
     } catch (const std::exception& error) {
@@ -76,7 +77,8 @@ void TFormSekiran::Guarded(Handler&& handler)
         // built without exception tables, so nothing may unwind through it.
         ShowErrorReport(error.what());
     }
-    RefreshFromMachine();
+    if (--handlerDepth_ == 0)
+        RefreshFromMachine();
 }
 
 template <class Sender, class Signal>
@@ -148,29 +150,25 @@ void TFormSekiran::moveEvent(QMoveEvent* event)
 
 void TFormSekiran::RefreshFromMachine()
 {
+    ++refreshes_;
     widgetsBehind_ = false;
     RefreshConsole();
+    programModel_->Refresh();
     memoryModel_->Refresh();
 }
 
 void TFormSekiran::RefreshConsole()
 {
-    ShowNumber(EditGyouNo, gyouNoShown_, machine_.GyouNo(), &Machine::GyouNoText);
-    ShowNumber(EditStep, stepShown_, machine_.Step(), &Machine::StepText);
+    ShowNumber(EditGyouNo, machine_.GyouNoText());
+    ShowNumber(EditStep, machine_.StepText());
 }
 
-void TFormSekiran::ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
-                              std::string (sekiran::Machine::*textOf)() const)
+void TFormSekiran::ShowNumber(QLineEdit* field, const std::string& text)
 {
-    // Once a field shows its number, an unchanged number costs no formatting.
-    if (shown.Set && shown.Value == value)
-        return;
-    const std::string text = (machine_.*textOf)();
-    const QString shownText = QString::fromLatin1(text.data(), qsizetype(text.size()));
-    if (field->text() != shownText)
-        field->setText(shownText);
-    shown.Value = value;
-    shown.Set = text != DesignText;
+    // Compared with what the field shows: setText would reset its cursor.
+    const QString shown = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    if (field->text() != shown)
+        field->setText(shown);
 }
 
 void TFormSekiran::PaintNow()
@@ -235,7 +233,11 @@ void TFormSekiran::Yield()
     } else {
         widgetsBehind_ = true;
     }
+    // An event dispatched here is an event of its own: its handler shows
+    // what it did at once, though the run's handler is still running.
+    const int runDepth = std::exchange(handlerDepth_, 0);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    handlerDepth_ = runDepth;
 }
 
 bool TFormSekiran::eventFilter(QObject* watched, QEvent* event)
@@ -310,13 +312,11 @@ std::optional<std::string> TFormSekiran::ChooseSavePath()
     return ChoosePath(*SaveDialog);
 }
 
-void TFormSekiran::ProgramLinesChanged(int firstLine, int lastLine)
-{
-    programModel_->LinesChanged(firstLine, lastLine);
-}
-
 void TFormSekiran::ProgramCleared()
 {
+    // The grid's editor takes the new current cell's text at once: it must
+    // be the emptied one.
+    programModel_->Refresh();
     StringGridProgram->SetCurrentCell(1, 1);
 }
 

@@ -32,13 +32,13 @@ class StartLineSpin;
 // binds every control event to its operation. Its construction (faces,
 // panels, menus, geometry) is in gui/MainWindowLayout.cpp.
 //
-// The core never pushes the execution line, the step count or the memory
-// texts; RefreshFromMachine reads them after every event, at a yield, in the
+// The core never pushes what it holds: RefreshFromMachine compares the
+// console, the program grid and the memory grid with the machine and changes
+// only what differs, once after each event's handler, at a yield, in the
 // progress display and before a modal box.
 class TFormSekiran : public QMainWindow,
                      public RunScreen,
-                     public DocumentScreen,
-                     public ProgramObserver {
+                     public DocumentScreen {
     Q_OBJECT
 
 public:
@@ -49,8 +49,10 @@ public:
     sekiran::RunControl& RunControl() { return runControl_; }
     sekiran::Document& Document() { return document_; }
 
-    // Shows what the machine holds now, changing only the widgets that differ.
+    // Shows what the machine holds now, changing only the texts that differ.
     void RefreshFromMachine();
+    // How often the widgets have been brought up to date, for tests to follow.
+    int Refreshes() const { return refreshes_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,17 +71,9 @@ private:
     SaveAnswer AskSave() override;
     std::optional<std::string> ChooseOpenPath() override;
     std::optional<std::string> ChooseSavePath() override;
-
-    void ProgramLinesChanged(int firstLine, int lastLine) override;
     void ProgramCleared() override;
 
     using EventHandler = void (TFormSekiran::*)();
-
-    // The latest number a console field shows, to skip unchanged refreshes.
-    struct ShownNumber {
-        bool Set = false;
-        std::uint32_t Value = 0;
-    };
 
     // Runs one event's handler. An error ends that handler alone and is
     // shown as the error report; whatever dispatched the event goes on.
@@ -114,8 +108,7 @@ private:
     void FormCreate();
 
     void RefreshConsole();
-    void ShowNumber(QLineEdit* field, ShownNumber& shown, std::uint32_t value,
-                    std::string (sekiran::Machine::*textOf)() const);
+    void ShowNumber(QLineEdit* field, const std::string& text);
     void PaintNow();
     std::optional<std::string> ChoosePath(RememberingFileDialog& dialog);
 
@@ -170,10 +163,6 @@ private:
 
     ProgramGridModel* programModel_;
     MemoryGridModel* memoryModel_;
-    // What the console's number fields show before the first refresh.
-    static constexpr const char* DesignText = "1234567890";
-    ShownNumber gyouNoShown_;
-    ShownNumber stepShown_;
     // Whether the memory grid was the control with the focus, as last seen
     // in this window (menus, boxes and other windows leave it as it was).
     bool memoryHasFocus_ = false;
@@ -185,6 +174,9 @@ private:
     bool widgetsBehind_ = false;
     // The frame a window manager put around the window has been fitted.
     bool frameFitted_ = false;
+    int refreshes_ = 0;
+    // How many of Guarded's handlers are running inside each other now.
+    int handlerDepth_ = 0;
 };
 
 }  // namespace sekiran

@@ -99,6 +99,7 @@ void Document::New()
         SetFileName(NoFile);
         wholeFile_ = true;
         program_.ClearProgram();
+        screen_.ProgramCleared();
     }
 }
 

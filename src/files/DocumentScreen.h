@@ -18,6 +18,9 @@ public:
     // The open and save dialogs: a platform path, or nothing when cancelled.
     virtual std::optional<std::string> ChooseOpenPath() = 0;
     virtual std::optional<std::string> ChooseSavePath() = 0;
+    // After New has emptied the program table: the program grid's current
+    // cell moves to line 1, operation.
+    virtual void ProgramCleared() = 0;
 };
 
 }  // namespace sekiran

@@ -152,8 +152,9 @@ void TFormSekiran::BuildConsole()
     SpinEditStart = new StartLineSpin("SpinEditStart");
     SpinEditStart->setFont(Face(Gothic, 19));
     PanelStart->AddPlaced(SpinEditStart, QRect(80, 4, 106, 29), field, CaptionPanel::AnchorNone);
-    EditGyouNo = LineEdit("EditGyouNo", DesignText);
-    EditStep = LineEdit("EditStep", DesignText);
+    // The machine's texts before the first Prepare, as every refresh shows them.
+    EditGyouNo = LineEdit("EditGyouNo", QString::fromStdString(machine_.GyouNoText()));
+    EditStep = LineEdit("EditStep", QString::fromStdString(machine_.StepText()));
     for (auto [edit, panel] : {std::pair{EditGyouNo, PanelGyouNo}, std::pair{EditStep, PanelStep}}) {
         edit->setReadOnly(true);
         edit->setFont(Face(Gothic, 19));

@@ -1,5 +1,6 @@
 #include "gui/MemoryGridModel.h"
 
+#include "gui/ChangedRows.h"
 #include "gui/ShiftJisText.h"
 #include "machine/NumberFormat.h"
 
@@ -64,24 +65,17 @@ bool MemoryGridModel::Differs(int hole) const
 
 void MemoryGridModel::Refresh()
 {
-    // Each run of changed holes is reported on its own, so a step that
-    // changes holes 1 and 200 repaints those two cells, not the rows between.
-    int first = 0;
-    for (int hole = 1; hole <= HoleMemory::HoleCount + 1; ++hole) {
-        if (hole <= HoleMemory::HoleCount && Differs(hole)) {
+    RefreshChangedRows(
+        HoleMemory::HoleCount, [this](int hole) { return Differs(hole); },
+        [this](int hole) {
             Shown& shown = shown_[hole - 1];
             const std::string text = memory_.CellText(hole);
             shown.Typed = memory_.CellTyped(hole);
             shown.Count = memory_.Count(hole);
             shown.TypedText = shown.Typed ? text : std::string();
             shown.Text = DecodeShiftJis(text);
-            if (first == 0)
-                first = hole;
-        } else if (first != 0) {
-            emit dataChanged(index(first - 1, 0), index(hole - 2, 0), {Qt::DisplayRole});
-            first = 0;
-        }
-    }
+        },
+        [this](int first, int last) { emit dataChanged(index(first - 1, 0), index(last - 1, 0), {Qt::DisplayRole}); });
 }
 
 }  // namespace sekiran

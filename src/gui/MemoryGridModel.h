@@ -12,7 +12,8 @@ namespace sekiran {
 
 // The memory grid's data cells: row r is hole r + 1. The memory does not
 // tell when its cells change, so the window calls Refresh, which compares
-// each hole with what was last shown and reports only the cells that differ.
+// each hole with what was last shown and reports only the cells that differ
+// (RefreshChangedRows).
 class MemoryGridModel : public QAbstractTableModel {
 public:
     explicit MemoryGridModel(const HoleMemory& memory, QObject* parent = nullptr);

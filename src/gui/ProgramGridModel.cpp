@@ -1,5 +1,6 @@
 #include "gui/ProgramGridModel.h"
 
+#include "gui/ChangedRows.h"
 #include "gui/ShiftJisText.h"
 #include "machine/NumberFormat.h"
 
@@ -13,6 +14,9 @@ constexpr int RowNumberWidth = 6;
 ProgramGridModel::ProgramGridModel(const ProgramTable& program, QObject* parent)
     : QAbstractTableModel(parent), program_(program)
 {
+    for (int line = 1; line <= ProgramTable::LineCount; ++line)
+        for (int column = 0; column < FieldCount; ++column)
+            cells_[line - 1][column].Shown = program_.Text(line, Field(column + 1));
 }
 
 int ProgramGridModel::rowCount(const QModelIndex& parent) const
@@ -31,7 +35,7 @@ QVariant ProgramGridModel::data(const QModelIndex& index, int role) const
         return {};
     Cell& cell = cells_[index.row()][index.column()];
     if (!cell.Valid) {
-        cell.Text = DecodeShiftJis(program_.Text(index.row() + 1, Field(index.column() + 1)));
+        cell.Text = DecodeShiftJis(cell.Shown);
         cell.Valid = true;
     }
     return cell.Text;
@@ -51,12 +55,28 @@ Qt::ItemFlags ProgramGridModel::flags(const QModelIndex& index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void ProgramGridModel::LinesChanged(int firstLine, int lastLine)
+bool ProgramGridModel::Differs(int line) const
 {
-    for (int line = firstLine; line <= lastLine; ++line)
-        for (Cell& cell : cells_[line - 1])
-            cell.Valid = false;
-    emit dataChanged(index(firstLine - 1, 0), index(lastLine - 1, FieldCount - 1), {Qt::DisplayRole});
+    for (int column = 0; column < FieldCount; ++column)
+        if (cells_[line - 1][column].Shown != program_.Text(line, Field(column + 1)))
+            return true;
+    return false;
+}
+
+void ProgramGridModel::Refresh()
+{
+    RefreshChangedRows(
+        ProgramTable::LineCount, [this](int line) { return Differs(line); },
+        [this](int line) {
+            for (int column = 0; column < FieldCount; ++column) {
+                Cell& cell = cells_[line - 1][column];
+                cell.Shown = program_.Text(line, Field(column + 1));
+                cell.Valid = false;
+            }
+        },
+        [this](int first, int last) {
+            emit dataChanged(index(first - 1, 0), index(last - 1, FieldCount - 1), {Qt::DisplayRole});
+        });
 }
 
 }  // namespace sekiran

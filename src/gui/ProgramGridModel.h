@@ -3,14 +3,18 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
+#include <string>
 
 #include "machine/ProgramTable.h"
 
 namespace sekiran {
 
-// The program grid's data cells as a view of the program table: row r is
-// line r + 1, column c is field c + 1. Texts are decoded from Shift-JIS
-// when first shown after a change; the bytes themselves are never rewritten.
+// The program grid's data cells: row r is line r + 1, column c is field
+// c + 1. The table does not tell when its texts change, so the window calls
+// Refresh, which compares each cell with what was last shown and reports
+// only the rows that differ (RefreshChangedRows). Texts are decoded from
+// Shift-JIS when first shown after a change; the bytes themselves are never
+// rewritten.
 class ProgramGridModel : public QAbstractTableModel {
 public:
     explicit ProgramGridModel(const ProgramTable& program, QObject* parent = nullptr);
@@ -21,15 +25,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The table's lines first..last (1..255) have new texts.
-    void LinesChanged(int firstLine, int lastLine);
+    void Refresh();
 
 private:
     static constexpr int FieldCount = 3;
     struct Cell {
-        QString Text;
+        std::string Shown;  // the table's bytes when last refreshed
+        QString Text;       // Shown decoded, once Valid
         bool Valid = false;
     };
+
+    bool Differs(int line) const;
 
     const ProgramTable& program_;
     mutable std::array<std::array<Cell, FieldCount>, ProgramTable::LineCount> cells_;

@@ -28,13 +28,6 @@ void ProgramTable::CheckEditable(int line) const
         throw RangeError();
 }
 
-void ProgramTable::Changed(int firstLine, int lastLine)
-{
-    Decode(firstLine, lastLine);
-    if (observer_)
-        observer_->ProgramLinesChanged(firstLine, lastLine);
-}
-
 void ProgramTable::SetText(int line, Field field, std::string text)
 {
     CheckEditable(line);
@@ -42,7 +35,7 @@ void ProgramTable::SetText(int line, Field field, std::string text)
     if (target == text)
         return;
     target = std::move(text);
-    Changed(line, line);
+    Decode(line, line);
 }
 
 void ProgramTable::SetLine(int line, ProgramLine text)
@@ -51,16 +44,14 @@ void ProgramTable::SetLine(int line, ProgramLine text)
     if (lines_[line] == text)
         return;
     lines_[line] = std::move(text);
-    Changed(line, line);
+    Decode(line, line);
 }
 
 void ProgramTable::ClearProgram()
 {
     for (int i = 1; i <= LineCount; ++i)
         lines_[i] = ProgramLine();
-    Changed(1, LineCount);
-    if (observer_)
-        observer_->ProgramCleared();
+    Decode(1, LineCount);
 }
 
 void ProgramTable::InsertLine(int line)
@@ -69,7 +60,7 @@ void ProgramTable::InsertLine(int line)
     for (int i = LineCount - 1; i >= line; --i)
         lines_[i + 1] = std::move(lines_[i]);
     lines_[line] = ProgramLine();
-    Changed(line, LineCount);
+    Decode(line, LineCount);
 }
 
 void ProgramTable::DeleteLine(int line)
@@ -78,7 +69,7 @@ void ProgramTable::DeleteLine(int line)
     for (int i = line; i < LineCount; ++i)
         lines_[i] = std::move(lines_[i + 1]);
     lines_[LineCount] = ProgramLine();
-    Changed(line, LineCount);
+    Decode(line, LineCount);
 }
 
 }  // namespace sekiran

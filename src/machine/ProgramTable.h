@@ -7,15 +7,6 @@
 
 namespace sekiran {
 
-// Told when the program table's texts change, so a view can follow them.
-class ProgramObserver {
-public:
-    virtual ~ProgramObserver() = default;
-    virtual void ProgramLinesChanged(int firstLine, int lastLine) = 0;
-    // After ClearProgram: the view moves its current cell to line 1, operation.
-    virtual void ProgramCleared() = 0;
-};
-
 // The 255 program lines. Line 0 is the program grid's header row: a step on
 // execution line 0 reads its operation text, which is not an instruction.
 class ProgramTable {
@@ -39,17 +30,13 @@ public:
     // Lines 0..255 as a continuous run executes them, kept as current as Decoded.
     const Instruction* Code() const { return code_.data(); }
 
-    void SetObserver(ProgramObserver* observer) { observer_ = observer; }
-
 private:
     void CheckEditable(int line) const;
-    void Changed(int firstLine, int lastLine);
     void Decode(int firstLine, int lastLine);
 
     std::array<ProgramLine, LineCount + 1> lines_;
     std::array<DecodedLine, LineCount + 1> decoded_;
     std::array<Instruction, LineCount + 1> code_;
-    ProgramObserver* observer_ = nullptr;
 };
 
 }  // namespace sekiran

@@ -19,6 +19,7 @@ struct ScriptedScreen : DocumentScreen {
     std::deque<std::optional<std::string>> openPaths;
     std::deque<std::optional<std::string>> savePaths;
     std::vector<std::string> titles;
+    int cleared = 0;  // notices that the table was emptied
 
     void ShowTitle(const std::string& title) override { titles.push_back(title); }
     SaveAnswer AskSave() override
@@ -33,6 +34,7 @@ struct ScriptedScreen : DocumentScreen {
     }
     std::optional<std::string> ChooseOpenPath() override { return Next(openPaths, "open"); }
     std::optional<std::string> ChooseSavePath() override { return Next(savePaths, "save"); }
+    void ProgramCleared() override { ++cleared; }
 
     static std::optional<std::string> Next(std::deque<std::optional<std::string>>& paths, const char* dialog)
     {
@@ -246,6 +248,8 @@ TEST_F(DocumentTest, FollowsTheStateTable)
                             : row.table == T::Other   ? ProgramLine{"J", "1", ""}
                                                       : ProgramLine{};
         EXPECT_EQ(rowProgram.Line(1), first);
+        // The grid's current cell goes to line 1 exactly when the table was emptied.
+        EXPECT_EQ(rowScreen.cleared, row.table == T::Untouched ? 0 : 1);
         for (const char* name : {"old.sek", "other.sek", "saved.sek"}) {
             std::string bytes = ReadBytes(folder.Path(name));
             if (row.written && name == std::string(row.written))

@@ -153,9 +153,13 @@ void EditingTest::ProgramWritesShowInTheEditor()
 {
     FocusCell(ProgramGrid(), 2, 1);
     TypeInto(ProgramGrid(), "ab");
+    // Written behind the window's back: it shows them at its next refresh,
+    // as after every event.
     form->Machine().Program.SetText(2, Field::Operation, "J");
+    form->RefreshFromMachine();
     QCOMPARE(ProgramGrid()->Editor()->text(), QStringLiteral("J"));
     form->Machine().Program.InsertLine(1);
+    form->RefreshFromMachine();
     QCOMPARE(ProgramGrid()->Editor()->text(), QString());
 
     FocusCell(MemoryGrid(), 3, 1);

@@ -21,6 +21,7 @@ private slots:
     void PrepareClickedCommitsPressedDoesNot();
     void OneLineShowsProgress();
     void ProgressPaintsBeforeItReturns();
+    void OneLineRefreshesOnceAfterItsProgress();
     void ProgressOffLeavesTheCursor();
     void OperandMessageAndErrorReport();
     void CommitErrorInTheProgressDisplayLetsTheRunGoOn();
@@ -129,6 +130,25 @@ void RunTest::ProgressPaintsBeforeItReturns()
     QVERIFY(step.Paints > 0);
     QVERIFY(program.Paints > 0);
     QVERIFY(memory.Paints > 0);
+}
+
+void RunTest::OneLineRefreshesOnceAfterItsProgress()
+{
+    // With the progress display on, the step's own paint comes before the
+    // click's refresh; the focus change inside it does not add a third.
+    const struct {
+        bool showProgress;
+        int refreshes;
+    } cases[] = {{true, 2}, {false, 1}};
+    for (const auto& c : cases) {
+        EndlessLoop();
+        Find<QAction>(c.showProgress ? "SubMenuShow" : "SubMenuHide")->trigger();
+        MemoryGrid()->setFocus();  // the progress display takes the focus away
+        Button("ButtonStandBy")->click();
+        const int before = form->Refreshes();
+        Button("ButtonTrace")->click();
+        QCOMPARE(form->Refreshes() - before, c.refreshes);
+    }
 }
 
 void RunTest::ProgressOffLeavesTheCursor()

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "machine/Errors.h"
 #include "machine/ProgramTable.h"
@@ -23,13 +21,6 @@ ProgramTable Filled()
         t.SetLine(i, Numbered(i));
     return t;
 }
-
-struct Recorder : ProgramObserver {
-    std::vector<std::pair<int, int>> changed;
-    int cleared = 0;
-    void ProgramLinesChanged(int first, int last) override { changed.emplace_back(first, last); }
-    void ProgramCleared() override { ++cleared; }
-};
 
 }  // namespace
 
@@ -89,17 +80,4 @@ TEST(ProgramTable, DecodedFormFollowsEveryChangeOfTheTexts)
     EXPECT_EQ(t.Decoded(1).Kind, LineKind::Increment);
     t.ClearProgram();
     EXPECT_EQ(t.Decoded(1).Kind, LineKind::End);
-}
-
-TEST(ProgramTable, TellsItsObserverWhatChanged)
-{
-    ProgramTable t;
-    Recorder r;
-    t.SetObserver(&r);
-    t.SetText(5, Field::Comment, "x");
-    t.SetText(5, Field::Comment, "x");  // no change, no notice
-    t.InsertLine(10);
-    t.ClearProgram();
-    EXPECT_EQ(r.changed, (std::vector<std::pair<int, int>>{{5, 5}, {10, 255}, {1, 255}}));
-    EXPECT_EQ(r.cleared, 1);
 }
