@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include "widgets/TypedCharacter.h"
 
@@ -252,10 +253,26 @@ bool EditingGrid::EditorMouseEvent(QEvent* event)
     }
 }
 
+void EditingGrid::ShowWholeText(const QString& text, const QRect& cell, const QPoint& globalPosition, QWidget* over)
+{
+    // The cell's text margins, as the delegate and the editor keep them.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > cell.width() - margins)
+        QToolTip::showText(globalPosition, text, over, cell);
+    else
+        QToolTip::hideText();
+}
+
 bool EditingGrid::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress)
         focusedByClick_ = false;
+    if (event->type() == QEvent::ToolTip) {
+        const auto& help = static_cast<const QHelpEvent&>(*event);
+        const QModelIndex index = indexAt(help.pos());
+        ShowWholeText(index.data().toString(), visualRect(index), help.globalPos(), viewport());
+        return true;
+    }
     return QTableView::viewportEvent(event);
 }
 
@@ -304,6 +321,10 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
             const QString committed = static_cast<const QInputMethodEvent&>(*event).commitString();
             for (QChar c : committed)
                 emit CharacterTyped(c);
+        } else if (event->type() == QEvent::ToolTip) {
+            ShowWholeText(editor_->text(), editor_->rect(), static_cast<const QHelpEvent&>(*event).globalPos(),
+                          editor_);
+            return true;
         } else if (event->type() == QEvent::FocusIn) {
             focusedByClick_ = static_cast<const QFocusEvent&>(*event).reason() == Qt::MouseFocusReason;
         } else if (event->type() == QEvent::FocusOut) {

@@ -66,6 +66,8 @@ private:
     void MoveByTab(bool forward);
     bool LeaveTextSideways(const QKeyEvent& key);
     bool EditorMouseEvent(QEvent* event);
+    // A text that `cell` (of `over`) cuts off shows whole as a tooltip.
+    void ShowWholeText(const QString& text, const QRect& cell, const QPoint& globalPosition, QWidget* over);
 
     CellEditor* editor_ = nullptr;
     QAbstractButton* corner_ = nullptr;
