@@ -155,7 +155,7 @@ void TFormSekiran::RefreshFromMachine()
     RefreshConsole();
     programModel_->Refresh();
     // The line that runs next, where the console shows it.
-    programModel_->MarkExecutionLine(runControl_.State() == ConsoleState::Ready ? machine_.GyouNo() : 0);
+    StringGridProgram->MarkRow(runControl_.State() == ConsoleState::Ready ? machine_.GyouNo() : 0);
     memoryModel_->Refresh();
 }
 

@@ -1,9 +1,5 @@
 #include "gui/ProgramGridModel.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-#include <utility>
-
 #include "gui/ChangedRows.h"
 #include "gui/ShiftJisText.h"
 #include "machine/NumberFormat.h"
@@ -47,29 +43,11 @@ QVariant ProgramGridModel::data(const QModelIndex& index, int role) const
 
 QVariant ProgramGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical && section + 1 == markedLine_) {
-        if (role == Qt::BackgroundRole)
-            return QGuiApplication::palette().highlight();
-        if (role == Qt::ForegroundRole)
-            return QGuiApplication::palette().highlightedText();
-    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < FieldCount ? QString::fromUtf8(FieldHeaders[section]) : QVariant();
     return QString::fromStdString(FormatNumber(section + 1, RowNumberWidth));
-}
-
-void ProgramGridModel::MarkExecutionLine(int line)
-{
-    if (line < 1 || line > ProgramTable::LineCount)
-        line = 0;
-    if (line == markedLine_)
-        return;
-    const int previous = std::exchange(markedLine_, line);
-    for (int changed : {previous, line})
-        if (changed != 0)
-            emit headerDataChanged(Qt::Vertical, changed - 1, changed - 1);
 }
 
 Qt::ItemFlags ProgramGridModel::flags(const QModelIndex& index) const

@@ -26,9 +26,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void Refresh();
-    // Marks the row number of `line` (none for 0) in the highlight colours,
-    // which show whether or not the grid has the focus.
-    void MarkExecutionLine(int line);
 
 private:
     static constexpr int FieldCount = 3;
@@ -41,7 +38,6 @@ private:
     bool Differs(int line) const;
 
     const ProgramTable& program_;
-    int markedLine_ = 0;
     mutable std::array<std::array<Cell, FieldCount>, ProgramTable::LineCount> cells_;
 };
 

@@ -9,14 +9,50 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QToolTip>
+#include <utility>
 
 #include "widgets/TypedCharacter.h"
 
 namespace sekiran {
 
+namespace {
+
+// The fixed column, which paints one of its cells marked. The mark is no
+// data of the model: a change of it repaints two cells and nothing else.
+class MarkingHeader : public QHeaderView {
+public:
+    explicit MarkingHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    void Mark(int section)
+    {
+        if (section == marked_)
+            return;
+        for (int changed : {std::exchange(marked_, section), section})
+            if (changed >= 0)
+                viewport()->update(0, sectionViewportPosition(changed), viewport()->width(), sectionSize(changed));
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (logicalIndex != marked_)
+            return;
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Window})
+            option->palette.setBrush(role, option->palette.highlight());
+        option->palette.setBrush(QPalette::ButtonText, option->palette.highlightedText());
+    }
+
+private:
+    int marked_ = -1;
+};
+
+}  // namespace
+
 EditingGrid::EditingGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
 {
     setObjectName(objectName);
+    setVerticalHeader(new MarkingHeader(this));
     setEditTriggers(NoEditTriggers);
     setSelectionMode(ContiguousSelection);
     setSelectionBehavior(SelectItems);
@@ -118,6 +154,11 @@ void EditingGrid::SetCurrentCell(int row, int column)
     if (index != currentIndex())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
+}
+
+void EditingGrid::MarkRow(int row)
+{
+    static_cast<MarkingHeader*>(verticalHeader())->Mark(row - 1);
 }
 
 QString EditingGrid::CellText(int row, int column) const

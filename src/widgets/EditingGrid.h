@@ -40,6 +40,9 @@ public:
     int Column() const;
     // Makes (row, column), a data cell, current and scrolls it into view.
     void SetCurrentCell(int row, int column);
+    // Shows the fixed cell of `row` (none for 0) in the highlight colours,
+    // which need no focus, unlike the current cell's.
+    void MarkRow(int row);
     // What the cell shows, fixed cells included.
     QString CellText(int row, int column) const;
     CellEditor* Editor() const { return editor_; }
