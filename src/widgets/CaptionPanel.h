@@ -10,8 +10,8 @@ namespace sekiran {
 // A panel with a raised bevel and a one-line caption, which lays out its
 // children as docked strips (top, left, the rest) or at fixed positions that
 // follow its right or bottom edge. A caption too wide for the room beside
-// those children is drawn narrower, never cut. It lays out by itself, not through Qt
-// layouts, because its children are pinned to given pixel positions.
+// those children is drawn narrower, never cut. It lays out by itself, not
+// through Qt layouts, because its children are pinned to given pixel positions.
 class CaptionPanel : public QWidget {
 public:
     enum class Dock { Top, Left, Fill };

@@ -2,6 +2,7 @@
 // next, whole texts of cut cells, names for a screen reader, its icon and
 // Enter on a button.
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -26,6 +28,7 @@ class DesktopTest : public WindowFixture {
     Q_OBJECT
 
 private slots:
+    void OpensAFileWithLfLineEnds();
     void ExecutionLineIsMarkedWithoutTheFocus();
     void MarkFollowsTheDisplayOffRunAtItsRefresh();
     void CutTextsShowWholeAsTooltips();
@@ -87,6 +90,25 @@ QString DesktopTest::TooltipAt(QWidget* widget, QPoint position)
     QHelpEvent help(QEvent::ToolTip, position, widget->mapToGlobal(position));
     QApplication::sendEvent(widget, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+void DesktopTest::OpensAFileWithLfLineEnds()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("lf.sek");
+    Write(path, "/\t\tc\nD\t2\nJ\t6\nI\t1\nJ\t2\n");
+    watchdog->ExpectFile(path);
+    Find<QAction>("SubMenuOpen")->trigger();
+    QCOMPARE(Title(), QStringLiteral("プログラム（lf.sek）"));
+    const QStringList expected[] = {{"/", "", "c"}, {"D", "2", ""}, {"J", "6", ""}, {"I", "1", ""}, {"J", "2", ""},
+                                    {"", "", ""}};
+    for (int row = 1; row <= 6; ++row)
+        for (int column = 1; column <= 3; ++column)
+            QCOMPARE(ProgramGrid()->CellText(row, column), expected[row - 1][column - 1]);
+    // Saved with CR LF, as every file is.
+    watchdog->ExpectFile(path);
+    Find<QAction>("SubMenuSaveAs")->trigger();
+    QCOMPARE(Read(path), QByteArray("/\t\tc\r\nD\t2\r\nJ\t6\r\nI\t1\r\nJ\t2\r\n"));
 }
 
 void DesktopTest::ExecutionLineIsMarkedWithoutTheFocus()

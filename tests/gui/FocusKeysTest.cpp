@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "SekiranU.h"
+#include "XdotoolKeys.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
@@ -47,23 +48,7 @@ void FocusKeysTest::init()
 
 void FocusKeysTest::Keys(const QString& keys)
 {
-    QCOMPARE(QProcess::execute(xdotool, QStringList{"key", "--delay", "30"} + keys.split(' ')), 0);
-    // A sentinel key that does nothing marks the end of what xdotool sent.
-    bool seen = false;
-    struct Sentinel : QObject {
-        bool& Seen;
-        explicit Sentinel(bool& seen) : Seen(seen) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12)
-                Seen = true;
-            return false;
-        }
-    } watcher(seen);
-    qApp->installEventFilter(&watcher);
-    QCOMPARE(QProcess::execute(xdotool, {"key", "F12"}), 0);
-    QTRY_VERIFY(seen);
-    qApp->removeEventFilter(&watcher);
+    QVERIFY(sekiran::test::TypeWithXdotool(xdotool, keys.split(' ')));
 }
 
 QString FocusKeysTest::Focused() const
