@@ -141,7 +141,7 @@ void DesktopTest::ExecutionLineIsMarkedWithoutTheFocus()
 
 void DesktopTest::MarkFollowsTheDisplayOffRunAtItsRefresh()
 {
-    EndlessLoop();
+    // An endless loop behind a comment line, which counts no step.
     form->Machine().Program.SetLine(1, {"/", "", ""});
     form->Machine().Program.SetLine(2, {"I", "1", ""});
     form->Machine().Program.SetLine(3, {"J", "2", ""});
