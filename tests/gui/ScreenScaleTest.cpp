@@ -70,22 +70,18 @@ void ScreenScaleTest::TitleBarAndMenuAreOnTheScreen()
 {
     qInfo("scale %s, screen %dx%d logical", qgetenv("QT_SCALE_FACTOR").constData(), form->screen()->size().width(),
           form->screen()->size().height());
-    QTest::qWait(100);  // the window manager's last move
-    const QRect frame = form->frameGeometry();
     const QRect free = form->screen()->availableGeometry();
     const QRect desktop = form->screen()->virtualGeometry();
-    QVERIFY2(free.contains(frame.topLeft()), qPrintable(QStringLiteral("frame at %1,%2").arg(frame.x()).arg(frame.y())));
+    const QSize size = form->frameGeometry().size();
+    // Centred where the window fits, at the start of the free area where it
+    // does not; the window manager may still be moving it.
+    const QPoint expected(size.width() <= free.width() ? desktop.x() + (desktop.width() - size.width() + 1) / 2 : free.x(),
+                          size.height() <= free.height() ? desktop.y() + (desktop.height() - size.height() + 1) / 2
+                                                         : free.y());
+    QTRY_COMPARE(form->frameGeometry().topLeft(), expected);
+    QVERIFY(free.contains(expected));
     const QRect menu(form->menuBar()->mapToGlobal(QPoint(0, 0)), form->menuBar()->size());
     QVERIFY(free.contains(menu.topLeft()) && free.contains(menu.bottomLeft()));
-    // Centred where the window fits, at the start of the free area where it does not.
-    if (frame.width() <= free.width())
-        QCOMPARE(frame.x() - desktop.x(), (desktop.width() - frame.width() + 1) / 2);
-    else
-        QCOMPARE(frame.x(), free.x());
-    if (frame.height() <= free.height())
-        QCOMPARE(frame.y() - desktop.y(), (desktop.height() - frame.height() + 1) / 2);
-    else
-        QCOMPARE(frame.y(), free.y());
 }
 
 void ScreenScaleTest::ConsoleCaptionsShowWhole()
