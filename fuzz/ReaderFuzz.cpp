@@ -53,21 +53,23 @@ Files& TheFiles()
     return files;
 }
 
-// The text lines of the whole input: up to 0x1A; a line ends at CR and one LF after it.
+// The text lines of the whole input: up to 0x1A; a line ends at CR and one LF
+// after it, or, where no CR comes before the end, at each LF.
 std::vector<std::string> PlainLines(const std::string& bytes)
 {
     std::string data = bytes.substr(0, bytes.find('\x1a'));
+    const char lineEnd = data.find('\r') == std::string::npos ? '\n' : '\r';
     std::vector<std::string> lines;
     std::size_t i = 0;
     while (i < data.size()) {
-        std::size_t cr = data.find('\r', i);
-        if (cr == std::string::npos)
-            cr = data.size();
-        lines.push_back(data.substr(i, cr - i));
-        i = cr;
+        std::size_t end = data.find(lineEnd, i);
+        if (end == std::string::npos)
+            end = data.size();
+        lines.push_back(data.substr(i, end - i));
+        i = end;
         if (i < data.size()) {
             ++i;
-            if (i < data.size() && data[i] == '\n')
+            if (lineEnd == '\r' && i < data.size() && data[i] == '\n')
                 ++i;
         }
     }

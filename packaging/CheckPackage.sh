@@ -103,6 +103,8 @@ case "$depends" in *fonts-ipafont*) ;; *) fail "Depends lacks fonts-ipafont: $de
 # SHLIBDEPS: the C++ runtime comes from the executables' own libraries.
 case "$depends" in *libstdc++6*) ;; *) fail "Depends lacks the shared libraries: $depends" ;; esac
 [ "$(dpkg-deb -f "$deb" Package)" = sekiran ] || fail "package name"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+case "$recommends" in *qt6-wayland*) ;; *) fail "Recommends lacks qt6-wayland: $recommends" ;; esac
 
 desktop-file-validate "$root/$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/$metainfo" || fail "appstreamcli validate"

@@ -3,6 +3,7 @@
 #include <QTranslator>
 
 #include "SekiranU.h"
+#include "gui/DesktopIdentity.h"
 #include "gui/StartupConverters.h"
 
 int main(int argc, char* argv[])
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     (void)argc;
     int argumentCount = 1;
     QApplication application(argumentCount, argv);
+    QApplication::setWindowIcon(sekiran::ApplicationIcon());
+    QGuiApplication::setDesktopFileName(sekiran::DesktopFileName());
     // Qt's own texts (file dialogs, the cell editor's context menu) in
     // Japanese like the rest of the window, where the translations are installed.
     QTranslator qtTexts;

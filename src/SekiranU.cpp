@@ -154,6 +154,8 @@ void TFormSekiran::RefreshFromMachine()
     widgetsBehind_ = false;
     RefreshConsole();
     programModel_->Refresh();
+    // The line that runs next, where the console shows it.
+    StringGridProgram->MarkRow(runControl_.State() == ConsoleState::Ready ? machine_.GyouNo() : 0);
     memoryModel_->Refresh();
 }
 
@@ -342,6 +344,38 @@ void TFormSekiran::FocusChanged(QWidget* now)
         StringGridMemoryExit();
     else if (!wasInMemory && memoryHasFocus_)
         StringGridMemoryEnter();
+}
+
+void TFormSekiran::FocusNextColumn()
+{
+    FocusColumn(true);
+}
+
+void TFormSekiran::FocusPreviousColumn()
+{
+    FocusColumn(false);
+}
+
+void TFormSekiran::FocusColumn(bool forward)
+{
+    QWidget* const focus = QApplication::focusWidget();
+    const int column = InWidget(focus, PanelProgram) ? 0 : InWidget(focus, PanelMemory) ? 1 : 2;
+    const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    switch ((column + (forward ? 1 : 2)) % 3) {
+    case 0:
+        StringGridProgram->setFocus(reason);
+        break;
+    case 1:
+        StringGridMemory->setFocus(reason);
+        break;
+    default:
+        // The console's first control in the tab order that takes the focus.
+        for (QWidget* control : ConsoleTabOrder())
+            if (control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+                control->setFocus(reason);
+                break;
+            }
+    }
 }
 
 void TFormSekiran::ButtonCloseClick()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/Document.h"
 #include "files/DocumentScreen.h"
@@ -96,11 +97,18 @@ private:
     void BuildConsole();
     void BuildMenus();
     void SetTabOrder();
+    // The console's controls in their tab order, which goes on into the grids.
+    std::vector<QWidget*> ConsoleTabOrder() const;
+    // F6 and Shift+F6, which Tab cannot do from inside a grid.
+    void BuildColumnKeys();
+    // Names for a screen reader: the captions the controls sit under.
+    void SetAccessibleNames();
     // The sizes and the position the window starts with.
     void LayOutAtStart();
     // The frame a window manager put around the window; none before it is mapped.
     QMargins WindowManagerFrame() const;
-    // Centres the window, with that frame, on the whole desktop.
+    // Centres the window, with that frame, on the whole desktop; along a side
+    // that the screen's free area cannot hold, it starts where that area does.
     void CentreOnDesktop();
     // Under a window manager, once its frame is known: the frame 580 pixels high.
     void FitFrame();
@@ -130,6 +138,11 @@ private:
     void ButtonRunClick();
     void ButtonPauseClick();
     void FocusChanged(QWidget* now);
+    // The input focus to the next or the previous column: program table,
+    // memory table, console.
+    void FocusNextColumn();
+    void FocusPreviousColumn();
+    void FocusColumn(bool forward);
 
     sekiran::Machine machine_;
     sekiran::RunControl runControl_;

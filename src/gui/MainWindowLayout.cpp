@@ -2,6 +2,7 @@
 // and the geometry it starts with.
 #include "SekiranU.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFont>
@@ -9,6 +10,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
 
 #include "gui/MemoryGridModel.h"
 #include "gui/ProgramGridModel.h"
@@ -90,6 +93,8 @@ void TFormSekiran::BuildWindow()
     BuildConsole();
     BuildMenus();
     SetTabOrder();
+    BuildColumnKeys();
+    SetAccessibleNames();
 }
 
 void TFormSekiran::BuildPanels()
@@ -247,12 +252,43 @@ void TFormSekiran::BuildMenus()
                          CaptionPanel::AnchorRight | CaptionPanel::AnchorBottom);
 }
 
+std::vector<QWidget*> TFormSekiran::ConsoleTabOrder() const
+{
+    return {ButtonClose, SpinEditStart, EditGyouNo, EditStep, EditJikkou, ButtonStandBy, ButtonTrace, ButtonRun,
+            ButtonPause};
+}
+
 void TFormSekiran::SetTabOrder()
 {
-    QWidget* const order[] = {ButtonClose, SpinEditStart, EditGyouNo,  EditStep,    EditJikkou,        ButtonStandBy,
-                              ButtonTrace, ButtonRun,     ButtonPause, StringGridMemory, StringGridProgram};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    std::vector<QWidget*> order = ConsoleTabOrder();
+    order.push_back(StringGridMemory);
+    order.push_back(StringGridProgram);
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
+}
+
+void TFormSekiran::BuildColumnKeys()
+{
+    for (auto [key, move] : {std::pair{QKeySequence(Qt::Key_F6), &TFormSekiran::FocusNextColumn},
+                             std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F6), &TFormSekiran::FocusPreviousColumn}}) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        WireClick(action, move);
+        addAction(action);
+    }
+}
+
+void TFormSekiran::SetAccessibleNames()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {StringGridProgram, "プログラム"}, {StringGridMemory, "メモリー"}, {SpinEditStart, "開始行"},
+        {EditGyouNo, "実行行"},           {EditStep, "ステップ"},         {EditJikkou, "ステップずつ"},
+    };
+    for (auto [widget, name] : names)
+        widget->setAccessibleName(QString::fromUtf8(name));
+    // The editor holds the focus for its grid, so it is what a reader announces.
+    for (EditingGrid* grid : {StringGridProgram, StringGridMemory})
+        grid->Editor()->setAccessibleName(grid->accessibleName());
 }
 
 void TFormSekiran::LayOutAtStart()
@@ -285,11 +321,20 @@ QMargins TFormSekiran::WindowManagerFrame() const
 void TFormSekiran::CentreOnDesktop()
 {
     const QRect desktop = screen()->virtualGeometry();
+    const QRect free = screen()->availableGeometry();
     const QMargins margins = WindowManagerFrame();
     const QSize frame = size().grownBy(margins);
+    // The title bar and the menu stay on the screen whatever its scale.
+    auto place = [](int centred, int length, int freeStart, int freeLength) {
+        if (length > freeLength)
+            return freeStart;
+        return std::clamp(centred, freeStart, freeStart + freeLength - length);
+    };
     // A window's position is its frame's.
-    move(desktop.left() + HalfRoundedUp(desktop.width() - frame.width()),
-         desktop.top() + HalfRoundedUp(desktop.height() - frame.height()));
+    move(place(desktop.left() + HalfRoundedUp(desktop.width() - frame.width()), frame.width(), free.left(),
+               free.width()),
+         place(desktop.top() + HalfRoundedUp(desktop.height() - frame.height()), frame.height(), free.top(),
+               free.height()));
 }
 
 void TFormSekiran::FitFrame()

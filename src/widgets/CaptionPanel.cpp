@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace sekiran {
 
@@ -95,11 +96,42 @@ void CaptionPanel::paintEvent(QPaintEvent*)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomRight());
     }
-    if (!caption_.isEmpty()) {
-        painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(rect().adjusted(b, b, -b, -b), int(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine,
-                         caption_);
+    if (caption_.isEmpty())
+        return;
+    painter.setPen(palette().color(QPalette::ButtonText));
+    const QRect inside = rect().adjusted(b, b, -b, -b);
+    const int flags = int(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine;
+    const int width = fontMetrics().horizontalAdvance(caption_);
+    const int room = CaptionRoom(inside);
+    if (width <= room || room <= 0) {
+        painter.drawText(inside, flags, caption_);
+        return;
     }
+    // Squeezed sideways into the room, the caption keeps its height and face.
+    const int left = (alignment_ & Qt::AlignRight) ? inside.right() + 1 - room : inside.left();
+    painter.translate(left, 0);
+    painter.scale(double(room) / width, 1.0);
+    painter.drawText(QRect(0, inside.top(), width, inside.height()),
+                     int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, caption_);
+}
+
+int CaptionPanel::CaptionRoom(const QRect& inside) const
+{
+    // The caption's line, centred in the panel; a child that shares it stands beside it.
+    const int lineHeight = fontMetrics().height();
+    const int lineTop = inside.top() + (inside.height() - lineHeight) / 2;
+    const int gap = 2;
+    int room = inside.width();
+    for (const Placed& p : placed_) {
+        const QRect child = p.Child->geometry();
+        if (child.bottom() < lineTop || child.top() >= lineTop + lineHeight)
+            continue;
+        if (alignment_ & Qt::AlignLeft)
+            room = std::min(room, child.left() - gap - inside.left());
+        else if (alignment_ & Qt::AlignRight)
+            room = std::min(room, inside.right() + 1 - gap - (child.right() + 1));
+    }
+    return room;
 }
 
 }  // namespace sekiran

@@ -9,8 +9,9 @@ namespace sekiran {
 
 // A panel with a raised bevel and a one-line caption, which lays out its
 // children as docked strips (top, left, the rest) or at fixed positions that
-// follow its right or bottom edge. It lays out by itself, not through Qt
-// layouts, because its children are pinned to given pixel positions.
+// follow its right or bottom edge. A caption too wide for the room beside
+// those children is drawn narrower, never cut. It lays out by itself, not
+// through Qt layouts, because its children are pinned to given pixel positions.
 class CaptionPanel : public QWidget {
 public:
     enum class Dock { Top, Left, Fill };
@@ -50,6 +51,8 @@ private:
     };
 
     int BevelWidth() const { return bevel_ ? 1 : 0; }
+    // How wide the caption may be before it reaches a child beside it.
+    int CaptionRoom(const QRect& inside) const;
 
     QString caption_;
     Qt::Alignment alignment_ = Qt::AlignCenter;

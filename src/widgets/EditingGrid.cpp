@@ -8,14 +8,51 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QToolTip>
+#include <utility>
 
 #include "widgets/TypedCharacter.h"
 
 namespace sekiran {
 
+namespace {
+
+// The fixed column, which paints one of its cells marked. The mark is no
+// data of the model: a change of it repaints two cells and nothing else.
+class MarkingHeader : public QHeaderView {
+public:
+    explicit MarkingHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    void Mark(int section)
+    {
+        if (section == marked_)
+            return;
+        for (int changed : {std::exchange(marked_, section), section})
+            if (changed >= 0)
+                viewport()->update(0, sectionViewportPosition(changed), viewport()->width(), sectionSize(changed));
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (logicalIndex != marked_)
+            return;
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Window})
+            option->palette.setBrush(role, option->palette.highlight());
+        option->palette.setBrush(QPalette::ButtonText, option->palette.highlightedText());
+    }
+
+private:
+    int marked_ = -1;
+};
+
+}  // namespace
+
 EditingGrid::EditingGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
 {
     setObjectName(objectName);
+    setVerticalHeader(new MarkingHeader(this));
     setEditTriggers(NoEditTriggers);
     setSelectionMode(ContiguousSelection);
     setSelectionBehavior(SelectItems);
@@ -117,6 +154,11 @@ void EditingGrid::SetCurrentCell(int row, int column)
     if (index != currentIndex())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
+}
+
+void EditingGrid::MarkRow(int row)
+{
+    static_cast<MarkingHeader*>(verticalHeader())->Mark(row - 1);
 }
 
 QString EditingGrid::CellText(int row, int column) const
@@ -252,10 +294,26 @@ bool EditingGrid::EditorMouseEvent(QEvent* event)
     }
 }
 
+void EditingGrid::ShowWholeText(const QString& text, const QRect& cell, const QPoint& globalPosition, QWidget* over)
+{
+    // The cell's text margins, as the delegate and the editor keep them.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > cell.width() - margins)
+        QToolTip::showText(globalPosition, text, over, cell);
+    else
+        QToolTip::hideText();
+}
+
 bool EditingGrid::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress)
         focusedByClick_ = false;
+    if (event->type() == QEvent::ToolTip) {
+        const auto& help = static_cast<const QHelpEvent&>(*event);
+        const QModelIndex index = indexAt(help.pos());
+        ShowWholeText(index.data().toString(), visualRect(index), help.globalPos(), viewport());
+        return true;
+    }
     return QTableView::viewportEvent(event);
 }
 
@@ -304,6 +362,10 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
             const QString committed = static_cast<const QInputMethodEvent&>(*event).commitString();
             for (QChar c : committed)
                 emit CharacterTyped(c);
+        } else if (event->type() == QEvent::ToolTip) {
+            ShowWholeText(editor_->text(), editor_->rect(), static_cast<const QHelpEvent&>(*event).globalPos(),
+                          editor_);
+            return true;
         } else if (event->type() == QEvent::FocusIn) {
             focusedByClick_ = static_cast<const QFocusEvent&>(*event).reason() == Qt::MouseFocusReason;
         } else if (event->type() == QEvent::FocusOut) {

@@ -40,6 +40,9 @@ public:
     int Column() const;
     // Makes (row, column), a data cell, current and scrolls it into view.
     void SetCurrentCell(int row, int column);
+    // Shows the fixed cell of `row` (none for 0) in the highlight colours,
+    // which need no focus, unlike the current cell's.
+    void MarkRow(int row);
     // What the cell shows, fixed cells included.
     QString CellText(int row, int column) const;
     CellEditor* Editor() const { return editor_; }
@@ -66,6 +69,8 @@ private:
     void MoveByTab(bool forward);
     bool LeaveTextSideways(const QKeyEvent& key);
     bool EditorMouseEvent(QEvent* event);
+    // A text that `cell` (of `over`) cuts off shows whole as a tooltip.
+    void ShowWholeText(const QString& text, const QRect& cell, const QPoint& globalPosition, QWidget* over);
 
     CellEditor* editor_ = nullptr;
     QAbstractButton* corner_ = nullptr;

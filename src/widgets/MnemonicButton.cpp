@@ -1,5 +1,6 @@
 #include "widgets/MnemonicButton.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcutEvent>
 
@@ -22,6 +23,18 @@ bool MnemonicButton::event(QEvent* event)
         }
     }
     return QPushButton::event(event);
+}
+
+void MnemonicButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Once for each press: a held Space clicks once too.
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 }  // namespace sekiran

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,7 +86,17 @@ const ReadCase ReadCases[] = {
     {"the full-width blank is an ordinary character", "I\x81\x40" "3", {{"I\x81\x40" "3", "", ""}}},
     {"CR alone ends a line", "A\rB\r\n", {{"A", "", ""}, {"B", "", ""}}},
     {"a last line without CR", "I\t1\r\nJ\t1", {{"I", "1", ""}, {"J", "1", ""}}},
-    {"LF alone is an ordinary byte", "I\t1\nJ\t1\n", {{"I", "1\nJ", "1\n"}}},
+    {"LF in a file with a CR is an ordinary byte", "I\t1\nJ\t1\r\n", {{"I", "1\nJ", "1"}}},
+    {"a CR at the end makes every LF before it a byte", "A\nB\r", {{"A\nB", "", ""}}},
+    {"a CR anywhere keeps LFs after it bytes", "A\nB\rC\nD\n", {{"A\nB", "", ""}, {"C\nD\n", "", ""}}},
+    {"without CR, LF ends each line", "I\t1\nJ\t1\n", {{"I", "1", ""}, {"J", "1", ""}}},
+    {"without CR, a further LF adds an empty line", "A\n\n", {{"A", "", ""}, {}}},
+    {"without CR, an empty line in the middle", "A\n\nB", {{"A", "", ""}, {}, {"B", "", ""}}},
+    {"without CR, a lone LF is one empty line", "\n", {{}}},
+    {"a CR after 0x1A does not count", "A\nB\x1a\r\nC\n", {{"A", "", ""}, {"B", "", ""}}},
+    {"0x1A right after an LF", "A\n\x1a" "B\n", {{"A", "", ""}}},
+    {"without CR, the rest is cut to 255 bytes", "I\t3\t" + std::string(300, 'c') + "\nJ\t1\n",
+     {{"I", "3", std::string(253, 'c')}, {"J", "1", ""}}},
     {"only one LF after CR is skipped", "A\r\n\nB\r\n", {{"A", "", ""}, {"\nB", "", ""}}},
     {"an empty text line in the middle", "A\r\n\r\nB\r\n", {{"A", "", ""}, {}, {"B", "", ""}}},
     {"a further line end adds an empty line", "A\r\n\r\n", {{"A", "", ""}, {}}},
@@ -152,17 +167,83 @@ TEST_F(ProgramFileTest, ReadsLinesAndFieldsByTheRules)
 
 TEST_F(ProgramFileTest, ReadsAt255LinesAndOverflowsAtAFurtherLine)
 {
-    std::string full = Repeated("I\t1\r\n", 255);
-    for (const auto& [tail, overflow] : std::vector<std::pair<std::string, bool>>{
-             {"", false}, {"\x1a" "more", false}, {"\r\n", true}, {"J", true}}) {
-        WriteBytes(path, full + tail);
-        ProgramTable program;
-        program.SetLine(1, {"old", "", ""});
-        std::string error = ErrorOf([&] { LoadProgram(program, path); });
-        EXPECT_EQ(error, overflow ? "整数のオーバーフロー" : "no error") << "tail '" << tail << "'";
-        for (int r = 1; r <= 255; ++r)
-            ASSERT_EQ(program.Line(r), (ProgramLine{"I", "1", ""})) << r;
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        std::string full = Repeated("I\t1" + lineEnd, 255);
+        for (const auto& [tail, overflow] : std::vector<std::pair<std::string, bool>>{
+                 {"", false}, {"\x1a" "more", false}, {lineEnd, true}, {"J", true}}) {
+            WriteBytes(path, full + tail);
+            ProgramTable program;
+            program.SetLine(1, {"old", "", ""});
+            std::string error = ErrorOf([&] { LoadProgram(program, path); });
+            EXPECT_EQ(error, overflow ? "整数のオーバーフロー" : "no error") << "tail '" << tail << "'";
+            for (int r = 1; r <= 255; ++r)
+                ASSERT_EQ(program.Line(r), (ProgramLine{"I", "1", ""})) << r;
+        }
     }
+}
+
+TEST_F(ProgramFileTest, ACrAfterManyLfLinesMakesThemOneLine)
+{
+    // More LF lines than the reader holds while it waits to see a CR.
+    const std::string bytes = Repeated("I\t1\n", 300) + "\r\nJ\t2\r\n";
+    WriteBytes(path, bytes);
+    ProgramTable program;
+    EXPECT_EQ(ErrorOf([&] { LoadProgram(program, path); }), "no error");
+    const std::string rest = bytes.substr(2, 255);
+    EXPECT_EQ(Lines(program), (std::vector<ProgramLine>{{"I", rest.substr(0, 3), rest.substr(4)}, {"J", "2", ""}}));
+}
+
+TEST_F(ProgramFileTest, ReadsAHugeFileInBoundedMemory)
+{
+    // Sparse, so no disk holds the 10 GB of zero bytes; whether the LFs end
+    // the lines is known only at the very end.
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        WriteBytes(path, "I\t1\t");
+        ASSERT_EQ(truncate(path.c_str(), off_t{10} << 30), 0);
+        std::ofstream(path, std::ios::binary | std::ios::app) << lineEnd << "J\t2" << lineEnd;
+        const std::string outcome = RunInChild([&] {
+            rusage before{}, after{};
+            getrusage(RUSAGE_SELF, &before);
+            ProgramTable program;
+            LoadProgram(program, path);
+            getrusage(RUSAGE_SELF, &after);
+            if (program.Line(2) != ProgramLine{"J", "2", ""} || program.Line(1).Comment != std::string(253, '\0'))
+                return std::string("wrong lines");
+            return after.ru_maxrss - before.ru_maxrss < 32 * 1024 ? std::string("bounded")
+                                                                 : std::to_string(after.ru_maxrss - before.ru_maxrss) + " kB more";
+        });
+        EXPECT_EQ(outcome, "bounded") << (lineEnd == "\n" ? "LF" : "CR LF");
+    }
+}
+
+TEST(LineReader, ReadsEveryLineOfALongLfFile)
+{
+    // Past the held lines, and with line ends on every side of a small buffer's edges.
+    TempFolder folder;
+    const std::string path = folder.Path("long.sek");
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1000; ++i) {
+        expected.push_back(std::string(static_cast<std::size_t>(i % 9), 'a') + std::to_string(i));
+        bytes += expected.back() + "\n";
+    }
+    for (const std::string tail : {"", "\x1a" "x\r\n"}) {
+        WriteBytes(path, bytes + tail);
+        LineReader reader(path, 7);
+        std::vector<std::string> lines;
+        while (!reader.AtEnd())
+            lines.push_back(reader.ReadLine(SIZE_MAX));
+        EXPECT_EQ(lines, expected) << "tail '" << tail << "'";
+        EXPECT_EQ(reader.BytesAfterEnd(), !tail.empty());
+        reader.Close();
+    }
+    // The same lines with a CR at the end are one line, kept whole.
+    WriteBytes(path, bytes + "\r");
+    LineReader reader(path, 7);
+    ASSERT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(SIZE_MAX), bytes);
+    EXPECT_TRUE(reader.AtEnd());
+    reader.Close();
 }
 
 TEST_F(ProgramFileTest, ReadsLinesLongerThanTheBufferWhole)
@@ -174,11 +255,14 @@ TEST_F(ProgramFileTest, ReadsLinesLongerThanTheBufferWhole)
     lengths.push_back(1 << 20);
     for (std::size_t length : lengths) {
         std::string first = "I\t1\t" + std::string(length - 4, 'x');
-        WriteBytes(path, first + "\r\nJ\t2\r\n" + first + "\x1a");
-        ProgramTable program;
-        LoadProgram(program, path);
-        ProgramLine longLine{"I", "1", std::string(253, 'x')};
-        EXPECT_EQ(Lines(program), (std::vector<ProgramLine>{longLine, {"J", "2", ""}, longLine})) << length;
+        for (const std::string lineEnd : {"\r\n", "\r", "\n"}) {
+            WriteBytes(path, first + lineEnd + "J\t2" + lineEnd + first + "\x1a");
+            ProgramTable program;
+            LoadProgram(program, path);
+            ProgramLine longLine{"I", "1", std::string(253, 'x')};
+            EXPECT_EQ(Lines(program), (std::vector<ProgramLine>{longLine, {"J", "2", ""}, longLine}))
+                << length << (lineEnd == "\n" ? " LF" : " CR");
+        }
     }
 }
 

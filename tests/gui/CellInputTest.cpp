@@ -173,9 +173,9 @@ void CellInputTest::PastedProgramReopensWithTheSameLines()
 
 void CellInputTest::TextsReadFromAFileStayAsRead()
 {
-    // Lines ending in LF alone read as one line: the LFs stay in its texts.
+    // In a file with a CR, LFs are ordinary bytes: they stay in the line's texts.
     const QString path = folder.filePath("lf.sek");
-    Write(path, "I\tone\nI\ttwo\n");
+    Write(path, "I\tone\nI\ttwo\n\r\n");
     watchdog->ExpectFile(path);
     Find<QAction>("SubMenuOpen")->trigger();
     const ProgramLine read{"I", "one\nI", "two\n"};

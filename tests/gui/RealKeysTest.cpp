@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "SekiranU.h"
+#include "XdotoolKeys.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
@@ -62,23 +63,7 @@ void RealKeysTest::KeysTypedUnderX()
     grid->SetCurrentCell(2, 3);
     QTRY_VERIFY(grid->Editor()->hasFocus());
 
-    QCOMPARE(QProcess::execute(xdotool, QStringList{"key", "--delay", "20"} + keys.split(' ')), 0);
-    // A sentinel key that types nothing marks the end of what xdotool sent.
-    bool sentinel = false;
-    struct Sentinel : QObject {
-        bool& Seen;
-        explicit Sentinel(bool& seen) : Seen(seen) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12)
-                Seen = true;
-            return false;
-        }
-    } watcher(sentinel);
-    grid->Editor()->installEventFilter(&watcher);
-    QCOMPARE(QProcess::execute(xdotool, {"key", "F12"}), 0);
-    QTRY_VERIFY(sentinel);
-    grid->Editor()->removeEventFilter(&watcher);
+    QVERIFY(sekiran::test::TypeWithXdotool(xdotool, keys.split(' ')));
 
     QCOMPARE(form.Document().Modified(), typed || cellAfter != cellBefore);
     QCOMPARE(form.RunControl().State() == ConsoleState::Stopped, typed);

@@ -58,9 +58,12 @@ void StartupTest::ColumnsAndControlsAreLaidOut()
     QCOMPARE(form->width(), 908);
     QCOMPARE(form->height(), 580);
     const QRect desktop = form->screen()->virtualGeometry();
-    // Centred with a half pixel rounded up (no window manager, so no frame of its).
-    QCOMPARE(form->pos() - desktop.topLeft(),
-             QPoint(std::floor((desktop.width() - 908 + 1) / 2.0), std::floor((desktop.height() - 580 + 1) / 2.0)));
+    const QRect free = form->screen()->availableGeometry();
+    // Centred with a half pixel rounded up (no window manager, so no frame of
+    // its), or at the start of the free area along a side that is too short.
+    const QPoint centred(std::floor((desktop.width() - 908 + 1) / 2.0), std::floor((desktop.height() - 580 + 1) / 2.0));
+    QCOMPARE(form->pos(), QPoint(free.width() >= 908 ? desktop.x() + centred.x() : free.x(),
+                                 free.height() >= 580 ? desktop.y() + centred.y() : free.y()));
 
     const int columnHeight = form->centralWidget()->height();
     const struct {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs a GUI test on a real X server (Xvfb, the xcb platform) with a small
 # window manager, openbox, so the window gets a frame as on a desktop.
+# SEKIRAN_XVFB_SCREEN sets the screen (default 1280x1024x24).
 # Exit code 77 tells ctest the test was skipped.
 for tool in xvfb-run xauth openbox; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -8,7 +9,7 @@ for tool in xvfb-run xauth openbox; do
     exit 77
   fi
 done
-exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+exec xvfb-run -a -s "-screen 0 ${SEKIRAN_XVFB_SCREEN:-1280x1024x24}" sh -c '
   ready=$(mktemp -u)
   openbox --startup "touch $ready" &
   wm=$!
