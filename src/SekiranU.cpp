@@ -262,15 +262,14 @@ void TFormSekiran::ShowTitle(const std::string& title)
     PanelProgramTop->SetCaption(QString::fromStdString(title));
 }
 
-SaveAnswer TFormSekiran::AskSave()
+SaveAnswer TFormSekiran::AskConfirmation(const QString& question, SaveAnswer defaultAnswer)
 {
-    ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
-                                QStringLiteral("現在のプログラムを保存しますか"), QMessageBox::NoButton, this);
+    ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("確認"), question, QMessageBox::NoButton, this);
     // One role for all three keeps them in this order on every platform.
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::ActionRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::ActionRole);
     QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::ActionRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultAnswer == SaveAnswer::Yes ? yes : no);
     box.setEscapeButton(cancel);
     RunModal(box);
     if (box.clickedButton() == yes)
@@ -278,6 +277,21 @@ SaveAnswer TFormSekiran::AskSave()
     if (box.clickedButton() == no)
         return SaveAnswer::No;
     return SaveAnswer::Cancel;
+}
+
+SaveAnswer TFormSekiran::AskSave()
+{
+    return AskConfirmation(QStringLiteral("現在のプログラムを保存しますか"), SaveAnswer::Yes);
+}
+
+bool TFormSekiran::AskOverwriteChanged(const std::string& fileName)
+{
+    // Enter keeps the other program's change: overwriting it takes a choice.
+    const QString name = QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size())));
+    return AskConfirmation(QStringLiteral("「%1」は、読み込みまたは保存の後にほかのプログラムで変更されています。"
+                                          "上書きしますか")
+                               .arg(name),
+                           SaveAnswer::No) == SaveAnswer::Yes;
 }
 
 std::optional<std::string> TFormSekiran::ChoosePath(RememberingFileDialog& dialog)

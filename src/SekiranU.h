@@ -69,6 +69,9 @@ private:
 
     void ShowTitle(const std::string& title) override;
     SaveAnswer AskSave() override;
+    bool AskOverwriteChanged(const std::string& fileName) override;
+    // A confirmation box captioned "確認" with Yes, No and Cancel.
+    SaveAnswer AskConfirmation(const QString& question, SaveAnswer defaultAnswer);
     std::optional<std::string> ChooseOpenPath() override;
     std::optional<std::string> ChooseSavePath() override;
     void ProgramCleared() override;

@@ -49,6 +49,7 @@ Document::Document(ProgramTable& program, DocumentScreen& screen)
 void Document::SetFileName(std::string path)
 {
     fileName_ = std::move(path);
+    known_.reset();
     screen_.ShowTitle(Title());
 }
 
@@ -112,6 +113,8 @@ void Document::Open()
     if (modified_)
         return;
     SetFileName(std::move(*path));
+    // Before reading: a change made while it is read is a change since.
+    known_ = IdentityOf(fileName_);
     try {
         wholeFile_ = LoadProgram(program_, fileName_);
     } catch (...) {
@@ -131,7 +134,17 @@ void Document::Save()
         SaveAs();
         return;
     }
+    // A file that is gone has nothing of another program's to lose.
+    const std::optional<FileIdentity> now = IdentityOf(fileName_);
+    if (known_ && now && now->Exists && *now != *known_ && !screen_.AskOverwriteChanged(fileName_))
+        return;
+    Write();
+}
+
+void Document::Write()
+{
     SaveProgram(program_, fileName_);
+    known_ = IdentityOf(fileName_);
     modified_ = false;
 }
 
@@ -141,8 +154,7 @@ void Document::SaveAs()
     if (!path)
         return;
     SetFileName(std::move(*path));
-    SaveProgram(program_, fileName_);
-    modified_ = false;
+    Write();
     wholeFile_ = true;
 }
 
