@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "files/ProgramFile.h"
 #include "gui/ApplicationTitle.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/PastedText.h"
@@ -99,9 +100,14 @@ void TFormSekiran::WireClick(QAction* action, EventHandler click)
 
 void TFormSekiran::WireGrids()
 {
-    // A program cell takes no character that its column cannot hold in the file.
-    StringGridProgram->Editor()->SetInsertFilter(
-        [this](const QString& text) { return PastedText(Field(StringGridProgram->Column()), text); });
+    // A program cell takes no character that its column cannot hold in the
+    // file, and no more bytes than the file can give back.
+    StringGridProgram->Editor()->SetInsertFilter([this](const QString& inserted, const QString& kept) {
+        const Field field = Field(StringGridProgram->Column());
+        const std::size_t room = FieldRoom(machine_.Program.Line(StringGridProgram->Row()), field);
+        const std::size_t keptBytes = EncodeShiftJis(kept).size();
+        return PastedText(field, inserted, room > keptBytes ? room - keptBytes : 0);
+    });
     connect(StringGridProgram, &EditingGrid::CharacterTyped, this,
             [this] { Guarded([this] { StringGridProgramKeyPress(); }); });
     connect(StringGridProgram, &EditingGrid::CellEdited, this, [this](int row, int column, const QString& text) {

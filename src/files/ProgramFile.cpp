@@ -8,9 +8,6 @@ namespace sekiran {
 
 namespace {
 
-// The position counter of CutField is 8 bits: a field stops before position 255.
-constexpr std::size_t LongestField = 254;
-constexpr std::size_t LongestRest = 255;
 // Blanks after a field are swallowed only up to position 8.
 constexpr std::size_t LastSwallowedBlank = 8;
 // No byte of a line past a field, its separator and the rest can reach the
