@@ -1,6 +1,9 @@
 #include "SekiranU.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -13,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "files/EmergencyCopy.h"
 #include "files/ProgramFile.h"
 #include "gui/ApplicationTitle.h"
 #include "gui/MemoryGridModel.h"
@@ -41,7 +45,11 @@ bool InWidget(const QWidget* widget, const QWidget* container)
 }  // namespace
 
 TFormSekiran::TFormSekiran()
-    : runControl_(machine_, *this), document_(machine_.Program, *this)
+    : runControl_(machine_, *this), document_(machine_.Program, *this), processEnd_([](int signalNumber) {
+          std::signal(signalNumber, SIG_DFL);
+          std::raise(signalNumber);
+          _exit(128 + signalNumber);
+      })
 {
     // Here, not at a cell's first paint, where a failure would unwind through Qt.
     OpenShiftJis();
@@ -348,6 +356,53 @@ void TFormSekiran::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void TFormSekiran::TerminationRequested(int signalNumber)
+{
+    if (closingForSignal_ || QApplication::activeModalWidget()) {
+        // Where a copy could not be written, the program goes on rather than lose it.
+        if (KeepEmergencyCopy())
+            processEnd_(signalNumber);
+        return;
+    }
+    endingSignal_ = signalNumber;
+    closingForSignal_ = true;
+    const bool closed = close();
+    closingForSignal_ = false;
+    if (!closed)
+        endingSignal_ = 0;
+}
+
+bool TFormSekiran::CommitSessionData(bool interactionAllowed)
+{
+    if (!document_.Modified())
+        return true;
+    if (!interactionAllowed || closingForSignal_ || QApplication::activeModalWidget()) {
+        KeepEmergencyCopy();
+        return true;
+    }
+    bool mayEnd = false;
+    Guarded([&] { mayEnd = document_.SaveQuery(); });
+    return mayEnd;
+}
+
+bool TFormSekiran::KeepEmergencyCopy() noexcept
+{
+    if (!document_.Modified())
+        return true;
+    try {
+        std::string text = ProgramText(machine_.Program);
+        if (emergencyCopied_ == text)
+            return true;
+        const std::string path = WriteEmergencyCopy(machine_.Program, document_.FileName());
+        emergencyCopied_ = std::move(text);
+        std::fprintf(stderr, "sekiran: 保存されていないプログラムを %s に残しました\n", path.c_str());
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sekiran: 保存されていないプログラムを残せませんでした: %s\n", error.what());
+        return false;
+    }
 }
 
 void TFormSekiran::FocusChanged(QWidget* now)

@@ -82,21 +82,26 @@ void Document::DeleteLine(int line)
     modified_ = true;
 }
 
+bool Document::SaveQuery()
+{
+    if (!modified_)
+        return true;
+    switch (screen_.AskSave()) {
+    case SaveAnswer::Yes:
+        Save();  // Modified goes off only when the save is carried out
+        break;
+    case SaveAnswer::No:
+        modified_ = false;
+        break;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return !modified_;
+}
+
 void Document::New()
 {
-    if (modified_) {
-        switch (screen_.AskSave()) {
-        case SaveAnswer::Yes:
-            Save();  // Modified goes off only when the save is carried out
-            break;
-        case SaveAnswer::No:
-            modified_ = false;
-            break;
-        case SaveAnswer::Cancel:
-            break;
-        }
-    }
-    if (!modified_) {
+    if (SaveQuery()) {
         SetFileName(NoFile);
         wholeFile_ = true;
         program_.ClearProgram();

@@ -41,6 +41,10 @@ public:
     // holds only part of it: the first Save then asks for a name, as Save As.
     // Save asks before it writes over a file that another program has
     // changed since the document last read or wrote it.
+    // The save question when the program has changed: Yes saves, No
+    // discards the changes (Modified off, the table as it is). True when
+    // nothing changed is left unsaved.
+    bool SaveQuery();
     void New();
     void Open();
     void Save();

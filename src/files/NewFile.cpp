@@ -72,11 +72,11 @@ int NewFile::RenameTo(const std::string& name)
     return 0;
 }
 
-std::string NewFile::LinkAsFree(const std::string& name)
+std::string NewFile::LinkAsFree(const std::string& stem, const std::string& extension)
 {
     const std::string self = named_ ? std::string() : SelfPath(descriptor_.Get());
     for (int number = 1;; ++number) {
-        const std::string candidate = number == 1 ? name : name + "-" + std::to_string(number);
+        const std::string candidate = (number == 1 ? stem : stem + "-" + std::to_string(number)) + extension;
         const int linked = named_
                                ? linkat(folder_.Fd.Get(), name_.c_str(), folder_.Fd.Get(), candidate.c_str(), 0)
                                : linkat(AT_FDCWD, self.c_str(), folder_.Fd.Get(), candidate.c_str(), AT_SYMLINK_FOLLOW);

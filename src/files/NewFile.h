@@ -32,8 +32,8 @@ public:
     // Renames the named file over `name` in the folder; returns errno, 0 on success.
     int RenameTo(const std::string& name);
     // Links the file, named or not (then still open), under the first of
-    // `name`, `name`-2, `name`-3, ... that is free, and returns that name.
-    std::string LinkAsFree(const std::string& name);
+    // stem+extension, stem-2+extension, ... that is free, and returns that name.
+    std::string LinkAsFree(const std::string& stem, const std::string& extension);
 
 private:
     // Calls `create` with fresh temporary names until one is not taken; it

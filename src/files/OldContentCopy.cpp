@@ -18,10 +18,11 @@ constexpr std::size_t LongestName = 255;
 
 OldContentCopy::OldContentCopy(const Folder& folder, const std::string& name, std::string_view bytes)
 {
-    const std::string besideName = "." + name + CopySuffix;
-    if (besideName.size() + 8 <= LongestName && faccessat(folder.Fd.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0) {
+    const std::string besideStem = "." + name;
+    if (besideStem.size() + std::string_view(CopySuffix).size() + 8 <= LongestName &&
+        faccessat(folder.Fd.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0) {
         try {
-            WriteInto(folder, besideName, bytes);
+            WriteInto(folder, besideStem, bytes);
             return;
         } catch (const FileError&) {
             // A full disk or a quota beside the file: the user's own folder may still take it.
@@ -31,13 +32,13 @@ OldContentCopy::OldContentCopy(const Folder& folder, const std::string& name, st
     WriteInto(*stateFolder_, NameTellingPath(folder.PathOf(name), CopySuffix), bytes);
 }
 
-void OldContentCopy::WriteInto(const Folder& folder, const std::string& name, std::string_view bytes)
+void OldContentCopy::WriteInto(const Folder& folder, const std::string& stem, std::string_view bytes)
 {
     // Readable by the saver alone, whoever may read the file itself.
     NewFile file(folder, 0600);
     WriteAll(file.Get(), bytes, file.ShownPath());
     FlushFile(file.Get(), file.ShownPath());
-    name_ = file.LinkAsFree(name);
+    name_ = file.LinkAsFree(stem, CopySuffix);
     file.Close();
     folder.Flush();
     folder_ = &folder;

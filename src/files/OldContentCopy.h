@@ -27,7 +27,7 @@ public:
     void Remove();
 
 private:
-    void WriteInto(const Folder& folder, const std::string& name, std::string_view bytes);
+    void WriteInto(const Folder& folder, const std::string& stem, std::string_view bytes);
 
     std::optional<Folder> stateFolder_;
     const Folder* folder_ = nullptr;

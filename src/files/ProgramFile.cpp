@@ -39,7 +39,7 @@ bool CutField(std::string& text, std::string& field)
     return whole;
 }
 
-void SaveProgram(const ProgramTable& program, const std::string& path)
+std::string ProgramText(const ProgramTable& program)
 {
     // Every line up to the last one in use, so no line a jump can reach is lost.
     int last = ProgramTable::LineCount;
@@ -57,7 +57,12 @@ void SaveProgram(const ProgramTable& program, const std::string& path)
         }
         content += "\r\n";
     }
-    ReplaceFile(path, content);
+    return content;
+}
+
+void SaveProgram(const ProgramTable& program, const std::string& path)
+{
+    ReplaceFile(path, ProgramText(program));
 }
 
 bool LoadProgram(ProgramTable& program, const std::string& path)

@@ -9,6 +9,9 @@
 
 namespace sekiran {
 
+// The bytes of the program table as its file holds them.
+std::string ProgramText(const ProgramTable& program);
+
 // Writes the program table to `path` (a platform path). Throws FileError.
 void SaveProgram(const ProgramTable& program, const std::string& path);
 

@@ -68,7 +68,7 @@ std::string NameTellingPath(const std::string& path, const std::string& suffix)
     const std::size_t room = LongestName - std::min(LongestName, suffix.size() + 8);
     if (name.size() > room)
         name.erase(0, name.size() - room);
-    return name + suffix;
+    return name;
 }
 
 }  // namespace sekiran

@@ -250,8 +250,8 @@ TEST_F(ReplaceFileTest, StaleTemporaryFilesOfDeadProcessesOnThisHostAreRemoved)
 
 TEST_F(ReplaceFileTest, TheStateFolderNameTellsTheOriginalPath)
 {
-    EXPECT_EQ(NameTellingPath("/home/u/100%/a.sek", ".sekiran-old"), "%2Fhome%2Fu%2F100%25%2Fa.sek.sekiran-old");
+    EXPECT_EQ(NameTellingPath("/home/u/100%/a.sek", ".sekiran-old"), "%2Fhome%2Fu%2F100%25%2Fa.sek");
     const std::string longName = NameTellingPath("/" + std::string(300, 'a') + "/tail.sek", ".sek");
-    EXPECT_LE(longName.size(), 255u);
-    EXPECT_EQ(longName.substr(longName.size() - 15), "%2Ftail.sek.sek");
+    EXPECT_LE(longName.size() + std::string("-99.sek").size(), 255u);
+    EXPECT_EQ(longName.substr(longName.size() - 11), "%2Ftail.sek");
 }
