@@ -39,7 +39,9 @@ void CellEditor::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
+    const QList<uint> codePoints = typed.toUcs4();
+    const bool printable = !codePoints.isEmpty() &&
+                           std::all_of(codePoints.begin(), codePoints.end(), [](uint c) { return QChar::isPrint(c); });
     if (printable && !isReadOnly() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
         const QString filtered = Filtered(typed);
         if (filtered != typed) {
