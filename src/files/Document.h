@@ -41,14 +41,14 @@ public:
     // holds only part of it: the first Save then asks for a name, as Save As.
     // Save asks before it writes over a file that another program has
     // changed since the document last read or wrote it.
-    // The save question when the program has changed: Yes saves, No
-    // discards the changes (Modified off, the table as it is). True when
-    // nothing changed is left unsaved.
-    bool SaveQuery();
     void New();
     void Open();
     void Save();
     void SaveAs();
+    // The save question when the program has changed, also where the
+    // session ends: Yes saves, No discards the changes (Modified off, the
+    // table as it is). True when nothing changed is left unsaved.
+    bool SaveQuery();
     // The check before the window closes: true when it may close. When the
     // save it asks for fails it throws, and the window stays open.
     bool CloseQuery();
