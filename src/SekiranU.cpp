@@ -1,6 +1,9 @@
 #include "SekiranU.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -13,6 +16,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "files/EmergencyCopy.h"
+#include "files/ProgramFile.h"
 #include "gui/ApplicationTitle.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/PastedText.h"
@@ -40,7 +45,11 @@ bool InWidget(const QWidget* widget, const QWidget* container)
 }  // namespace
 
 TFormSekiran::TFormSekiran()
-    : runControl_(machine_, *this), document_(machine_.Program, *this)
+    : runControl_(machine_, *this), document_(machine_.Program, *this), processEnd_([](int signalNumber) {
+          std::signal(signalNumber, SIG_DFL);
+          std::raise(signalNumber);
+          _exit(128 + signalNumber);
+      })
 {
     // Here, not at a cell's first paint, where a failure would unwind through Qt.
     OpenShiftJis();
@@ -99,9 +108,14 @@ void TFormSekiran::WireClick(QAction* action, EventHandler click)
 
 void TFormSekiran::WireGrids()
 {
-    // A program cell takes no character that its column cannot hold in the file.
-    StringGridProgram->Editor()->SetInsertFilter(
-        [this](const QString& text) { return PastedText(Field(StringGridProgram->Column()), text); });
+    // A program cell takes no character that its column cannot hold in the
+    // file, and no more bytes than the file can give back.
+    StringGridProgram->Editor()->SetInsertFilter([this](const QString& inserted, const QString& kept) {
+        const Field field = Field(StringGridProgram->Column());
+        const std::size_t room = FieldRoom(machine_.Program.Line(StringGridProgram->Row()), field);
+        const std::size_t keptBytes = EncodeShiftJis(kept).size();
+        return PastedText(field, inserted, room > keptBytes ? room - keptBytes : 0);
+    });
     connect(StringGridProgram, &EditingGrid::CharacterTyped, this,
             [this] { Guarded([this] { StringGridProgramKeyPress(); }); });
     connect(StringGridProgram, &EditingGrid::CellEdited, this, [this](int row, int column, const QString& text) {
@@ -264,15 +278,14 @@ void TFormSekiran::ShowTitle(const std::string& title)
     PanelProgramTop->SetCaption(QString::fromStdString(title));
 }
 
-SaveAnswer TFormSekiran::AskSave()
+SaveAnswer TFormSekiran::AskConfirmation(const QString& question, SaveAnswer defaultAnswer)
 {
-    ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("確認"),
-                                QStringLiteral("現在のプログラムを保存しますか"), QMessageBox::NoButton, this);
+    ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("確認"), question, QMessageBox::NoButton, this);
     // One role for all three keeps them in this order on every platform.
     QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::ActionRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::ActionRole);
     QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::ActionRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultAnswer == SaveAnswer::Yes ? yes : no);
     box.setEscapeButton(cancel);
     RunModal(box);
     if (box.clickedButton() == yes)
@@ -280,6 +293,21 @@ SaveAnswer TFormSekiran::AskSave()
     if (box.clickedButton() == no)
         return SaveAnswer::No;
     return SaveAnswer::Cancel;
+}
+
+SaveAnswer TFormSekiran::AskSave()
+{
+    return AskConfirmation(QStringLiteral("現在のプログラムを保存しますか"), SaveAnswer::Yes);
+}
+
+bool TFormSekiran::AskOverwriteChanged(const std::string& fileName)
+{
+    // Enter keeps the other program's change: overwriting it takes a choice.
+    const QString name = QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size())));
+    return AskConfirmation(QStringLiteral("「%1」は、読み込みまたは保存の後にほかのプログラムで変更されています。"
+                                          "上書きしますか")
+                               .arg(name),
+                           SaveAnswer::No) == SaveAnswer::Yes;
 }
 
 std::optional<std::string> TFormSekiran::ChoosePath(RememberingFileDialog& dialog)
@@ -330,6 +358,53 @@ void TFormSekiran::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void TFormSekiran::TerminationRequested(int signalNumber)
+{
+    if (closingForSignal_ || QApplication::activeModalWidget()) {
+        // Where a copy could not be written, the program goes on rather than lose it.
+        if (KeepEmergencyCopy())
+            processEnd_(signalNumber);
+        return;
+    }
+    endingSignal_ = signalNumber;
+    closingForSignal_ = true;
+    const bool closed = close();
+    closingForSignal_ = false;
+    if (!closed)
+        endingSignal_ = 0;
+}
+
+bool TFormSekiran::CommitSessionData(bool interactionAllowed)
+{
+    if (!document_.Modified())
+        return true;
+    if (!interactionAllowed || closingForSignal_ || QApplication::activeModalWidget()) {
+        KeepEmergencyCopy();
+        return true;
+    }
+    bool mayEnd = false;
+    Guarded([&] { mayEnd = document_.SaveQuery(); });
+    return mayEnd;
+}
+
+bool TFormSekiran::KeepEmergencyCopy() noexcept
+{
+    if (!document_.Modified())
+        return true;
+    try {
+        std::string text = ProgramText(machine_.Program);
+        if (emergencyCopied_ == text)
+            return true;
+        const std::string path = WriteEmergencyCopy(machine_.Program, document_.FileName());
+        emergencyCopied_ = std::move(text);
+        std::fprintf(stderr, "sekiran: 保存されていないプログラムを %s に残しました\n", path.c_str());
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sekiran: 保存されていないプログラムを残せませんでした: %s\n", error.what());
+        return false;
+    }
 }
 
 void TFormSekiran::FocusChanged(QWidget* now)

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,26 @@ public:
     // How often the widgets have been brought up to date, for tests to follow.
     int Refreshes() const { return refreshes_; }
 
+    // A termination signal (TERM, HUP, INT, QUIT), handled in the event loop:
+    // the window's own closing path with its save question. Where the
+    // question cannot be asked (a second signal while it is open, another
+    // modal box open), a changed program is kept as an emergency copy and
+    // the process ends.
+    void TerminationRequested(int signalNumber);
+    // The signal that closed the window, 0 when none did.
+    int EndingSignal() const { return endingSignal_; }
+    // The session manager's request to save before the session ends: the
+    // save question where it allows interaction, else an emergency copy.
+    // False when the end of the session is to be cancelled.
+    bool CommitSessionData(bool interactionAllowed);
+    // Where the window can ask nothing any more (the display is gone): a
+    // changed program is written as an emergency copy and its path told on
+    // standard error, once for each state of the program. False when it
+    // could not be written. Only the core is used, so this may run from exit().
+    bool KeepEmergencyCopy() noexcept;
+    // How the process ends after an emergency copy; by default it dies of the signal.
+    void SetProcessEnd(std::function<void(int signalNumber)> end) { processEnd_ = std::move(end); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -70,6 +91,9 @@ private:
 
     void ShowTitle(const std::string& title) override;
     SaveAnswer AskSave() override;
+    bool AskOverwriteChanged(const std::string& fileName) override;
+    // A confirmation box captioned "確認" with Yes, No and Cancel.
+    SaveAnswer AskConfirmation(const QString& question, SaveAnswer defaultAnswer);
     std::optional<std::string> ChooseOpenPath() override;
     std::optional<std::string> ChooseSavePath() override;
     void ProgramCleared() override;
@@ -190,6 +214,12 @@ private:
     int refreshes_ = 0;
     // How many of Guarded's handlers are running inside each other now.
     int handlerDepth_ = 0;
+    // The closing path that a termination signal set off is running.
+    bool closingForSignal_ = false;
+    int endingSignal_ = 0;
+    // The program text last kept as an emergency copy.
+    std::optional<std::string> emergencyCopied_;
+    std::function<void(int)> processEnd_;
 };
 
 }  // namespace sekiran

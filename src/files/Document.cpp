@@ -49,6 +49,7 @@ Document::Document(ProgramTable& program, DocumentScreen& screen)
 void Document::SetFileName(std::string path)
 {
     fileName_ = std::move(path);
+    known_.reset();
     screen_.ShowTitle(Title());
 }
 
@@ -81,21 +82,26 @@ void Document::DeleteLine(int line)
     modified_ = true;
 }
 
+bool Document::SaveQuery()
+{
+    if (!modified_)
+        return true;
+    switch (screen_.AskSave()) {
+    case SaveAnswer::Yes:
+        Save();  // Modified goes off only when the save is carried out
+        break;
+    case SaveAnswer::No:
+        modified_ = false;
+        break;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return !modified_;
+}
+
 void Document::New()
 {
-    if (modified_) {
-        switch (screen_.AskSave()) {
-        case SaveAnswer::Yes:
-            Save();  // Modified goes off only when the save is carried out
-            break;
-        case SaveAnswer::No:
-            modified_ = false;
-            break;
-        case SaveAnswer::Cancel:
-            break;
-        }
-    }
-    if (!modified_) {
+    if (SaveQuery()) {
         SetFileName(NoFile);
         wholeFile_ = true;
         program_.ClearProgram();
@@ -112,6 +118,8 @@ void Document::Open()
     if (modified_)
         return;
     SetFileName(std::move(*path));
+    // Before reading: a change made while it is read is a change since.
+    known_ = IdentityOf(fileName_);
     try {
         wholeFile_ = LoadProgram(program_, fileName_);
     } catch (...) {
@@ -131,7 +139,17 @@ void Document::Save()
         SaveAs();
         return;
     }
+    // A file that is gone has nothing of another program's to lose.
+    const std::optional<FileIdentity> now = IdentityOf(fileName_);
+    if (known_ && now && now->Exists && *now != *known_ && !screen_.AskOverwriteChanged(fileName_))
+        return;
+    Write();
+}
+
+void Document::Write()
+{
     SaveProgram(program_, fileName_);
+    known_ = IdentityOf(fileName_);
     modified_ = false;
 }
 
@@ -141,8 +159,7 @@ void Document::SaveAs()
     if (!path)
         return;
     SetFileName(std::move(*path));
-    SaveProgram(program_, fileName_);
-    modified_ = false;
+    Write();
     wholeFile_ = true;
 }
 

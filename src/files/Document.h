@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "files/DocumentScreen.h"
+#include "files/FileIdentity.h"
 #include "machine/ProgramTable.h"
 
 namespace sekiran {
@@ -20,6 +22,7 @@ public:
     const std::string& FileName() const { return fileName_; }
     bool Modified() const { return modified_; }
     void SetModified(bool on) { modified_ = on; }
+    // A name of the document's own choosing: no file of it has been read yet.
     void SetFileName(std::string path);
     std::string Title() const;
 
@@ -36,21 +39,33 @@ public:
     // OverflowError from reading) and ends the command where it stands.
     // After an Open that did not take the whole file as it stands, the table
     // holds only part of it: the first Save then asks for a name, as Save As.
+    // Save asks before it writes over a file that another program has
+    // changed since the document last read or wrote it.
     void New();
     void Open();
     void Save();
     void SaveAs();
+    // The save question when the program has changed, also where the
+    // session ends: Yes saves, No discards the changes (Modified off, the
+    // table as it is). True when nothing changed is left unsaved.
+    bool SaveQuery();
     // The check before the window closes: true when it may close. When the
     // save it asks for fails it throws, and the window stays open.
     bool CloseQuery();
 
 private:
+    // Writes the table to FileName and remembers the file it wrote.
+    void Write();
+
     ProgramTable& program_;
     DocumentScreen& screen_;
     std::string fileName_;
     bool modified_ = false;
     // Off while FileName is a file that the table holds only part of.
     bool wholeFile_ = true;
+    // The file at FileName as the document last read or wrote it (no file
+    // when there was none to read); nothing when it is not known.
+    std::optional<FileIdentity> known_;
 };
 
 }  // namespace sekiran

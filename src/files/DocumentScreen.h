@@ -15,6 +15,9 @@ public:
     virtual void ShowTitle(const std::string& title) = 0;
     // "現在のプログラムを保存しますか": Yes, No, or Cancel (also Esc and the close box).
     virtual SaveAnswer AskSave() = 0;
+    // Before Save writes over `fileName` (a platform path), which another
+    // program has changed since it was last read or written: true to write.
+    virtual bool AskOverwriteChanged(const std::string& fileName) = 0;
     // The open and save dialogs: a platform path, or nothing when cancelled.
     virtual std::optional<std::string> ChooseOpenPath() = 0;
     virtual std::optional<std::string> ChooseSavePath() = 0;

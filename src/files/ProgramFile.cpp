@@ -8,9 +8,6 @@ namespace sekiran {
 
 namespace {
 
-// The position counter of CutField is 8 bits: a field stops before position 255.
-constexpr std::size_t LongestField = 254;
-constexpr std::size_t LongestRest = 255;
 // Blanks after a field are swallowed only up to position 8.
 constexpr std::size_t LastSwallowedBlank = 8;
 // No byte of a line past a field, its separator and the rest can reach the
@@ -42,7 +39,7 @@ bool CutField(std::string& text, std::string& field)
     return whole;
 }
 
-void SaveProgram(const ProgramTable& program, const std::string& path)
+std::string ProgramText(const ProgramTable& program)
 {
     // Every line up to the last one in use, so no line a jump can reach is lost.
     int last = ProgramTable::LineCount;
@@ -60,7 +57,12 @@ void SaveProgram(const ProgramTable& program, const std::string& path)
         }
         content += "\r\n";
     }
-    ReplaceFile(path, content);
+    return content;
+}
+
+void SaveProgram(const ProgramTable& program, const std::string& path)
+{
+    ReplaceFile(path, ProgramText(program));
 }
 
 bool LoadProgram(ProgramTable& program, const std::string& path)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "machine/ProgramTable.h"
 
 namespace sekiran {
+
+// The bytes of the program table as its file holds them.
+std::string ProgramText(const ProgramTable& program);
 
 // Writes the program table to `path` (a platform path). Throws FileError.
 void SaveProgram(const ProgramTable& program, const std::string& path);
@@ -21,6 +26,27 @@ bool LoadProgram(ProgramTable& program, const std::string& path);
 // Throws OverflowError for a field of 255 or more bytes. Returns false when
 // the rest was cut.
 bool CutField(std::string& text, std::string& field);
+
+// The position counter of CutField is 8 bits: a field stops before position
+// 255. After the operation's separator, at most 255 bytes are read.
+constexpr std::size_t LongestField = 254;
+constexpr std::size_t LongestRest = 255;
+
+// The most bytes that `field` of `line` can hold, its other fields as they
+// are, and still be read back whole: operation and operand each 254, and
+// operand, separator and comment together 255.
+inline std::size_t FieldRoom(const ProgramLine& line, Field field)
+{
+    switch (field) {
+    case Field::Operand:
+        return line.Comment.empty() ? LongestField
+                                    : std::min(LongestField, LongestRest - 1 - std::min(LongestRest - 1, line.Comment.size()));
+    case Field::Comment:
+        return LongestRest - 1 - std::min(LongestRest - 1, line.Operand.size());
+    default:
+        return LongestField;
+    }
+}
 
 // Whether a field's text can hold `c` (a character or a byte) in the file: a
 // CR, LF or 0x1A would end its line or the file, and a TAB in the operation

@@ -4,207 +4,121 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
+#include "files/Descriptor.h"
 #include "files/FileError.h"
+#include "files/Folder.h"
+#include "files/NewFile.h"
+#include "files/OldContentCopy.h"
+#include "files/WriteAll.h"
 
 namespace sekiran {
 
 namespace {
 
-// An open descriptor that is closed on the failure paths without a check.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { CloseUnchecked(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+constexpr int LongestLinkChain = 40;
 
-    int Get() const { return fd_; }
-    void Reset(int fd)
-    {
-        CloseUnchecked();
-        fd_ = fd;
-    }
-    void CloseUnchecked()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = -1;
-    }
-    void Close(const std::string& path)
-    {
-        int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0)
-            throw FileErrorFor(errno, path);
-    }
+// What a save writes: the file a chain of links ends at, as a name in its
+// open folder, and the file open for writing when it exists.
+struct Target {
+    Folder folder;
+    std::string name;
+    Descriptor existing;
 
-private:
-    int fd_ = -1;
+    std::string ShownPath() const { return folder.PathOf(name); }
 };
 
-// The new file beside the target. Where the file system offers unnamed
-// files (O_TMPFILE), it has no name until it is linked just before the
-// rename, so a crash before that leaves nothing behind; elsewhere it is a
-// named file from the start. Removed unless it has been renamed.
-class NewFile {
-public:
-    // Throws FileError when the folder does not take a new file.
-    explicit NewFile(const std::string& folder) : folder_(folder)
-    {
-        // An unnamed file is named through /proc, which a chroot may lack.
-        int fd = -1;
-        if (access("/proc/self/fd", X_OK) == 0) {
-            fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-            // Other errors are the folder's; these say the file system has no unnamed files.
-            if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                throw FileErrorFor(errno, folder + "/");
-        }
-        if (fd >= 0) {
-            descriptor_.Reset(fd);
-            return;
-        }
-        named_ = true;
-        // Mode 0666 lets the umask decide, as for any new file.
-        CreateNamed([](const std::string& path) {
-            return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        });
-    }
-    ~NewFile()
-    {
-        descriptor_.CloseUnchecked();
-        if (named_ && !renamed_)
-            unlink(path_.c_str());
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
+// The folder part of `path` ("." when it has none) and the name after it.
+void SplitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const std::string::size_type slash = path.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-    int Get() const { return descriptor_.Get(); }
-    const std::string& Path() const { return named_ ? path_ : folder_; }
-    void Close() { descriptor_.Close(Path()); }
-    // Gives an unnamed file its name; the descriptor must still be open.
-    void Name()
-    {
-        if (named_)
-            return;
-        const std::string self = "/proc/self/fd/" + std::to_string(descriptor_.Get());
-        CreateNamed([&](const std::string& path) {
-            return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
-        });
-        named_ = true;
-    }
-    // Returns errno, 0 on success.
-    int RenameTo(const std::string& target)
-    {
-        if (rename(path_.c_str(), target.c_str()) != 0)
-            return errno;
-        renamed_ = true;
-        return 0;
-    }
+// Whether the kernel's protection of shared folders (fs.protected_symlinks)
+// lets the caller follow `link`: in a sticky folder that anyone may write,
+// only a link of the caller or of the folder's owner is followed.
+bool MayFollow(const Folder& folder, const struct stat& link)
+{
+    struct stat info;
+    if (fstat(folder.Fd.Get(), &info) != 0)
+        return false;
+    if ((info.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return link.st_uid == info.st_uid || link.st_uid == geteuid();
+}
 
-private:
-    // Calls `create` with fresh names until one is not taken; it returns < 0
-    // with errno on failure, else a descriptor or 0.
-    template <typename Create>
-    void CreateNamed(Create create)
-    {
-        static std::atomic<unsigned> serial{0};
-        const std::string prefix = (folder_ == "/" ? "" : folder_) + "/.sekiran-" + std::to_string(getpid()) + "-";
-        for (int attempt = 0;; ++attempt) {
-            path_ = prefix + std::to_string(serial++) + ".tmp";
-            const int result = create(path_);
-            if (result >= 0) {
-                if (result > 0)
-                    descriptor_.Reset(result);
-                return;
-            }
-            if (errno != EEXIST || attempt == 100)
-                throw FileErrorFor(errno, path_);
-        }
-    }
-
-    std::string folder_;
-    std::string path_;
-    Descriptor descriptor_;
-    bool named_ = false;
-    bool renamed_ = false;
-};
-
-std::string ReadLink(const std::string& path, std::size_t sizeHint)
+std::string ReadLink(const Target& target, std::size_t sizeHint)
 {
     std::vector<char> buffer(sizeHint + 1);
     for (;;) {
-        ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+        const ssize_t length = readlinkat(target.folder.Fd.Get(), target.name.c_str(), buffer.data(), buffer.size());
         if (length < 0)
-            throw FileErrorFor(errno, path);
+            throw FileErrorFor(errno, target.ShownPath());
         if (static_cast<std::size_t>(length) < buffer.size())
             return std::string(buffer.data(), static_cast<std::size_t>(length));
-        buffer.resize(buffer.size() * 2);  // the link changed since lstat
+        buffer.resize(buffer.size() * 2);  // the link changed since it was looked at
     }
 }
 
-// The file a chain of symbolic links ends at; a link may name a file that
-// does not exist yet, which the save then creates.
-std::string FollowLinks(const std::string& path)
+// Follows the links at `path` by hand, each from the folder it stands in, to
+// the file they end at; a link may name a file that does not exist yet,
+// which the save then creates.
+Target OpenTarget(const std::string& path)
 {
-    std::string target = path;
+    Target target;
+    std::string folder;
+    SplitPath(path, folder, target.name);
+    target.folder = OpenFolder(AT_FDCWD, folder, folder);
     for (int hops = 0;; ++hops) {
-        struct stat info;
-        if (lstat(target.c_str(), &info) != 0) {
-            if (errno == ENOENT)
-                return target;  // a new file, or a missing folder that creating reports
-            throw FileErrorFor(errno, target);
-        }
-        if (!S_ISLNK(info.st_mode))
+        if (target.name.empty())
+            throw FileErrorFor(path.empty() ? ENOENT : EISDIR, path);
+        // Opening for writing is the test of writability; O_NONBLOCK keeps a
+        // pipe without a reader from hanging the save; a link fails with ELOOP.
+        const int fd = openat(target.folder.Fd.Get(), target.name.c_str(),
+                              O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+        if (fd >= 0) {
+            target.existing.Reset(fd);
             return target;
-        if (hops == 40)
+        }
+        if (errno == ENOENT)
+            return target;
+        const int error = errno;
+        struct stat link;
+        if (error != ELOOP || fstatat(target.folder.Fd.Get(), target.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(link.st_mode))
+            throw FileErrorFor(error, target.ShownPath());
+        if (hops == LongestLinkChain)
             throw FileErrorFor(ELOOP, path);
-        std::string link = ReadLink(target, static_cast<std::size_t>(info.st_size));
-        if (link.empty() || link[0] == '/') {
-            target = link;
-        } else {
-            std::string folder = FolderOf(target);
-            target = (folder == "/" ? "" : folder) + "/" + link;
+        if (!MayFollow(target.folder, link))
+            throw FileErrorFor(EACCES, target.ShownPath());
+        const std::string to = ReadLink(target, static_cast<std::size_t>(link.st_size));
+        std::string name;
+        SplitPath(to, folder, name);
+        if (to.find('/') != std::string::npos) {
+            const bool absolute = to[0] == '/';
+            target.folder = OpenFolder(absolute ? AT_FDCWD : target.folder.Fd.Get(), folder,
+                                       absolute ? folder : target.folder.PathOf(folder));
         }
+        target.name = name;
     }
 }
 
-void WriteAll(int fd, std::string_view content, const std::string& path)
-{
-    while (!content.empty()) {
-        ssize_t written = write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileErrorFor(errno, path);
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-void FlushFolder(const std::string& folder)
-{
-    Descriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (descriptor.Get() < 0 || fsync(descriptor.Get()) != 0)
-        throw FileErrorFor(errno, folder + "/");
-    descriptor.Close(folder + "/");
-}
-
-// The content in a new file renamed over `target`, with the folder flushed.
+// The content in a new file renamed over the target, with the folder flushed.
 // When `keep` is given, only where the new file can take the owner, group and
 // permissions it holds: returns false, with nothing changed, when it cannot,
 // or when the folder takes no new file or the rename is refused.
-bool ReplaceByRename(const std::string& target, std::string_view content, const struct stat* keep)
+bool ReplaceByRename(const Target& target, std::string_view content, const struct stat* keep)
 {
-    const std::string folder = FolderOf(target);
     // A folder that may not be written: the file itself may.
-    if (keep && faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (keep && faccessat(target.folder.Fd.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    NewFile file(folder);
+    // Mode 0666 lets the umask decide, as for any new file.
+    NewFile file(target.folder, 0666);
     if (keep) {
         // The owner first: a change of owner clears the set-user-ID bits.
         struct stat made;
@@ -213,27 +127,30 @@ bool ReplaceByRename(const std::string& target, std::string_view content, const 
             (made.st_mode & 07777) != (keep->st_mode & 07777))
             return false;
     }
-    WriteAll(file.Get(), content, file.Path());
-    if (fsync(file.Get()) != 0)
-        throw FileErrorFor(errno, file.Path());
+    WriteAll(file.Get(), content, file.ShownPath());
+    FlushFile(file.Get(), file.ShownPath());
     file.Name();
     file.Close();
-    if (const int error = file.RenameTo(target); error != 0) {
+    if (const int error = file.RenameTo(target.name); error != 0) {
         if (keep)
             return false;  // a sticky folder, for one
-        throw FileErrorFor(error, target);
+        throw FileErrorFor(error, target.ShownPath());
     }
-    FlushFolder(folder);
+    // Where the folder may not be read it cannot be flushed: the rename is
+    // made and reaches the disk with the file system's next flush.
+    target.folder.Flush();
     return true;
 }
 
-// At most `size` bytes from the start of `fd`.
-std::string ReadPrefix(int fd, std::size_t size, const std::string& path)
+// The whole content of the open file `fd`.
+std::string ReadWhole(int fd, off_t sizeHint, const std::string& path)
 {
-    std::string bytes(size, '\0');
+    std::string bytes(static_cast<std::size_t>(sizeHint) + 1, '\0');
     std::size_t done = 0;
-    while (done < size) {
-        const ssize_t count = pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t count = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -251,77 +168,87 @@ void WriteFromStart(int fd, std::string_view bytes, const std::string& path)
     if (lseek(fd, 0, SEEK_SET) != 0)
         throw FileErrorFor(errno, path);
     WriteAll(fd, bytes, path);
-    if (fsync(fd) != 0)
-        throw FileErrorFor(errno, path);
+    FlushFile(fd, path);
 }
 
-// Overwrites the open regular file `fd`, of `oldSize` bytes, with `content`.
-// Until the content is on disk, the write has changed only the bytes it
-// covers and perhaps the size: when it fails, those bytes, read first
-// through `readable` (-1 when the file may not be read), and the size are
-// put back before the error is reported. The old tail goes only after that.
-void WriteInPlace(int fd, int readable, off_t oldSize, std::string_view content, const std::string& target)
+void CutAndFlush(int fd, std::size_t size, const std::string& path)
 {
-    const std::string old = readable >= 0 ? ReadPrefix(readable, content.size(), target) : std::string();
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0)
+        throw FileErrorFor(errno, path);
+    FlushFile(fd, path);
+}
+
+// Overwrites the open regular file `fd` with `content`, as careful editors
+// do: a whole copy of the old content, read through `readable` (-1 when the
+// file may not be read), is on disk first and goes only once the new content
+// is; a crash in between leaves the old content whole in the file or the
+// copy. When the write fails, the old bytes and size are put back.
+void WriteInPlace(const Target& target, int readable, off_t oldSize, std::string_view content)
+{
+    const int fd = target.existing.Get();
+    const std::string path = target.ShownPath();
+    std::optional<std::string> old;
+    std::optional<OldContentCopy> copy;
+    if (readable >= 0) {
+        old = ReadWhole(readable, oldSize, path);
+        copy.emplace(target.folder, target.name, *old);
+    }
     try {
-        WriteFromStart(fd, content, target);
+        WriteFromStart(fd, content, path);
     } catch (const FileError&) {
-        if (readable >= 0) {
+        if (old) {
             try {
-                WriteFromStart(fd, old, target);
-                if (ftruncate(fd, oldSize) != 0 || fsync(fd) != 0)
-                    throw FileErrorFor(errno, target);
+                WriteFromStart(fd, *old, path);
+                CutAndFlush(fd, old->size(), path);
+                copy->Remove();
             } catch (const FileError&) {
-                // The first error is the one to report.
+                // The first error is the one to report; the copy stays.
             }
         }
         throw;
     }
-    if (ftruncate(fd, static_cast<off_t>(content.size())) != 0 || fsync(fd) != 0)
-        throw FileErrorFor(errno, target);
+    CutAndFlush(fd, content.size(), path);
+    if (copy)
+        copy->Remove();
 }
 
 }  // namespace
 
 void ReplaceFile(const std::string& path, std::string_view content)
 {
-    std::string target = FollowLinks(path);
-
-    // Opening the existing target for writing is the test of writability;
-    // O_NONBLOCK keeps a pipe without a reader from hanging the save.
-    Descriptor existing(open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (existing.Get() < 0) {
-        if (errno != ENOENT)
-            throw FileErrorFor(errno, target);
+    Target target = OpenTarget(path);
+    const std::string shown = target.ShownPath();
+    if (target.existing.Get() < 0) {
         ReplaceByRename(target, content, nullptr);
         return;
     }
     struct stat info;
-    if (fstat(existing.Get(), &info) != 0)
-        throw FileErrorFor(errno, target);
+    if (fstat(target.existing.Get(), &info) != 0)
+        throw FileErrorFor(errno, shown);
     if (!S_ISREG(info.st_mode)) {
         // Nothing to keep in a pipe or a device, and renaming over it would replace the node.
-        int flags = fcntl(existing.Get(), F_GETFL);
-        if (flags < 0 || fcntl(existing.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-            throw FileErrorFor(errno, target);
-        WriteAll(existing.Get(), content, target);
-        existing.Close(target);
+        const int flags = fcntl(target.existing.Get(), F_GETFL);
+        if (flags < 0 || fcntl(target.existing.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            throw FileErrorFor(errno, shown);
+        WriteAll(target.existing.Get(), content, shown);
+        target.existing.Close(shown);
         return;
     }
     // A rename would split a hard link, or hand the file to the saver.
     if (info.st_nlink == 1 && ReplaceByRename(target, content, &info)) {
-        existing.Close(target);
+        target.existing.Close(shown);
         return;
     }
-    Descriptor readable(open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor readable(
+        openat(target.folder.Fd.Get(), target.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     struct stat readableInfo;
     if (readable.Get() >= 0 &&
         (fstat(readable.Get(), &readableInfo) != 0 || readableInfo.st_dev != info.st_dev ||
          readableInfo.st_ino != info.st_ino))
         readable.CloseUnchecked();  // not the file being written
-    WriteInPlace(existing.Get(), readable.Get(), info.st_size, content, target);
+    WriteInPlace(target, readable.Get(), info.st_size, content);
     readable.CloseUnchecked();
-    existing.Close(target);
+    target.existing.Close(shown);
 }
 
 }  // namespace sekiran

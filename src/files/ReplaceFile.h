@@ -5,16 +5,22 @@
 
 namespace sekiran {
 
-// Makes `content` the whole content of the file `path` names, following
-// symbolic links to the file they name, so that a failure leaves the old file
-// as it was. The content goes to a new file in the same folder, is flushed to
-// disk and renamed over the target, when that keeps what the target is: its
-// owner, group and permissions, and its single link. Otherwise (a hard link,
+// Makes `content` the whole content of the file `path` names, so that a
+// failure or a crash leaves the old content whole. Symbolic links are
+// followed to the file they name, except where the kernel's protection of
+// shared folders would refuse to follow them (a link in a sticky folder that
+// anyone may write, owned neither by the caller nor by the folder's owner).
+// The content goes to a new file in the same folder, is flushed to disk and
+// renamed over the target, when that keeps what the target is: its owner,
+// group and permissions, and its single link. Otherwise (a hard link,
 // another owner's file, a folder that may not be written) the target is
-// written in place, and when that fails its old bytes are written back. A
-// target that is not a regular file (a pipe, a device) is written in place.
-// An existing target that may not be written fails before anything is
-// written. Throws FileError.
+// written in place, with a whole copy of its old content kept on disk until
+// the new content is there (see OldContentCopy), and when the write fails
+// its old bytes are written back. A target that is not a regular file (a
+// pipe, a device) is written in place. An existing target that may not be
+// written fails before anything is written. Every file is reached from its
+// folder's descriptor, so any path that can be opened can be saved. Throws
+// FileError.
 void ReplaceFile(const std::string& path, std::string_view content);
 
 }  // namespace sekiran

@@ -1,5 +1,7 @@
 #include "widgets/CellEditor.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -9,6 +11,16 @@
 #include <QMimeData>
 
 namespace sekiran {
+
+QString CellEditor::Filtered(const QString& text, bool replacesSelection) const
+{
+    if (!filter_)
+        return text;
+    QString kept = this->text();
+    if (replacesSelection && hasSelectedText())
+        kept.remove(selectionStart(), selectedText().size());
+    return filter_(text, kept);
+}
 
 void CellEditor::PasteFrom(QClipboard::Mode mode)
 {
@@ -25,6 +37,19 @@ void CellEditor::keyPressEvent(QKeyEvent* event)
         PasteFrom(QClipboard::Clipboard);
         event->accept();
         return;
+    }
+    const QString typed = event->text();
+    const QList<uint> codePoints = typed.toUcs4();
+    const bool printable = !codePoints.isEmpty() &&
+                           std::all_of(codePoints.begin(), codePoints.end(), [](uint c) { return QChar::isPrint(c); });
+    if (printable && !isReadOnly() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        const QString filtered = Filtered(typed);
+        if (filtered != typed) {
+            if (!filtered.isEmpty())
+                insert(filtered);
+            event->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -49,7 +74,8 @@ void CellEditor::dropEvent(QDropEvent* event)
         return;
     }
     QMimeData filtered;
-    filtered.setText(Filtered(event->mimeData()->text()));
+    // A drop goes where it is dropped, beside the selection.
+    filtered.setText(Filtered(event->mimeData()->text(), false));
     QDropEvent copy(event->position(), event->possibleActions(), &filtered, event->buttons(), event->modifiers());
     copy.setDropAction(event->dropAction());
     QLineEdit::dropEvent(&copy);

@@ -6,13 +6,14 @@
 
 namespace sekiran {
 
-// A grid's cell editor. Text that comes in other than by typing (a paste
+// A grid's cell editor. Every text that comes in (typed characters, a paste
 // from the clipboard or the selection, through keys or the context menu, a
-// drop, an input method's commit) passes through the insert filter first.
+// drop, an input method's commit) passes through the insert filter first,
+// which is given the text and what stays of the cell's text around it.
 // Typing inserts printable characters only, as QLineEdit does.
 class CellEditor : public QLineEdit {
 public:
-    using InsertFilter = std::function<QString(const QString&)>;
+    using InsertFilter = std::function<QString(const QString& inserted, const QString& kept)>;
 
     explicit CellEditor(QWidget* parent = nullptr) : QLineEdit(parent) {}
     void SetInsertFilter(InsertFilter filter) { filter_ = std::move(filter); }
@@ -25,7 +26,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QString Filtered(const QString& text) const { return filter_ ? filter_(text) : text; }
+    // `replacesSelection`: the insert takes the place of the selected text.
+    QString Filtered(const QString& text, bool replacesSelection = true) const;
     void PasteFrom(QClipboard::Mode mode);
 
     InsertFilter filter_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@ struct ScriptedScreen : DocumentScreen {
     std::deque<SaveAnswer> answers;
     std::deque<std::optional<std::string>> openPaths;
     std::deque<std::optional<std::string>> savePaths;
+    std::deque<bool> overwriteAnswers;
+    std::vector<std::string> overwriteAsked;
     std::vector<std::string> titles;
     int cleared = 0;  // notices that the table was emptied
 
@@ -30,6 +34,17 @@ struct ScriptedScreen : DocumentScreen {
         }
         SaveAnswer answer = answers.front();
         answers.pop_front();
+        return answer;
+    }
+    bool AskOverwriteChanged(const std::string& fileName) override
+    {
+        overwriteAsked.push_back(fileName);
+        if (overwriteAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question before overwriting " << fileName;
+            return false;
+        }
+        const bool answer = overwriteAnswers.front();
+        overwriteAnswers.pop_front();
         return answer;
     }
     std::optional<std::string> ChooseOpenPath() override { return Next(openPaths, "open"); }
@@ -46,7 +61,10 @@ struct ScriptedScreen : DocumentScreen {
         paths.pop_front();
         return path;
     }
-    bool ScriptUsedUp() const { return answers.empty() && openPaths.empty() && savePaths.empty(); }
+    bool ScriptUsedUp() const
+    {
+        return answers.empty() && openPaths.empty() && savePaths.empty() && overwriteAnswers.empty();
+    }
 };
 
 const ProgramLine Typed{"I", "1", "typed"};
@@ -404,4 +422,102 @@ TEST_F(DocumentTest, AfterAnOpenOfPartOfAFileTheFirstSaveAsksForAName)
         EXPECT_FALSE(document.Modified());
         EXPECT_EQ(ReadBytes(path).substr(0, 2), c.whole ? "J\t" : "D\t");
     }
+}
+
+TEST_F(DocumentTest, SaveAsksBeforeWritingOverAnotherProgramsChange)
+{
+    const std::string path = folder.Path("old.sek");
+    const std::string theirs = "I\t9\ttheirs\r\n";
+    struct Way {
+        const char* what;
+        std::function<void()> change;
+    } ways[] = {
+        {"rewritten in place", [&] { WriteBytes(path, theirs); }},
+        {"replaced by a rename",
+         [&] {
+             WriteBytes(folder.Path("moved.sek"), theirs);
+             rename(folder.Path("moved.sek").c_str(), path.c_str());
+         }},
+        {"saved from a second document",
+         [&] {
+             ProgramTable secondProgram;
+             ScriptedScreen secondScreen;
+             Document second(secondProgram, secondScreen);
+             secondScreen.openPaths = {path};
+             second.Open();
+             second.EditText(1, Field::Operation, "I");
+             second.EditText(1, Field::Comment, "theirs");
+             second.EditText(1, Field::Operand, "9");
+             second.Save();
+             ASSERT_EQ(ReadBytes(path), theirs);
+         }},
+        // Not another program's change: nothing to ask about.
+        {"left as it was", [] {}},
+        {"removed", [&] { unlink(path.c_str()); }},
+    };
+    for (const Way& way : ways) {
+        for (bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(way.what) + (yes ? ", Yes" : ", No"));
+            WriteBytes(path, OldBytes);
+            document.SetModified(false);
+            document.New();
+            screen.openPaths = {path};
+            document.Open();
+            document.EditText(1, Field::Comment, "mine");
+            way.change();
+            const bool changedByOthers = ReadBytes(path) == theirs;
+            if (changedByOthers)
+                screen.overwriteAnswers = {yes};
+            screen.overwriteAsked.clear();
+            document.Save();
+            EXPECT_TRUE(screen.ScriptUsedUp());
+            EXPECT_EQ(screen.overwriteAsked, changedByOthers ? std::vector<std::string>{path}
+                                                             : std::vector<std::string>{});
+            const bool written = !changedByOthers || yes;
+            EXPECT_EQ(ReadBytes(path), written ? "D\t1\tmine\r\n" : theirs);
+            EXPECT_EQ(document.Modified(), !written);
+            // Once written, the file is the document's own again.
+            if (written) {
+                document.EditText(1, Field::Comment, "again");
+                document.Save();
+                EXPECT_EQ(ReadBytes(path), "D\t1\tagain\r\n");
+            }
+        }
+    }
+}
+
+TEST_F(DocumentTest, SaveAsAndAFileCreatedUnderANewNameAreChecked)
+{
+    // Save As to a chosen name asks nothing, whatever stands there.
+    Start(true, true);
+    screen.savePaths = {folder.Path("other.sek")};
+    document.SaveAs();
+    EXPECT_EQ(ReadBytes(folder.Path("other.sek")), TypedBytes);
+
+    // A name opened with no file behind it, then made by another program.
+    const std::string fresh = folder.Path("fresh.sek");
+    screen.openPaths = {fresh};
+    ErrorOf([&] { document.Open(); });
+    document.EditText(1, Field::Operation, "I");
+    WriteBytes(fresh, OtherBytes);
+    screen.overwriteAnswers = {false};
+    document.Save();
+    EXPECT_EQ(ReadBytes(fresh), OtherBytes);
+    EXPECT_TRUE(document.Modified());
+    EXPECT_TRUE(screen.ScriptUsedUp());
+}
+
+TEST_F(DocumentTest, ClosingKeepsTheWindowOpenWhenTheOverwriteIsRefused)
+{
+    const std::string path = folder.Path("old.sek");
+    screen.openPaths = {path};
+    document.Open();
+    document.EditText(1, Field::Comment, "mine");
+    WriteBytes(path, OtherBytes);
+    screen.answers = {SaveAnswer::Yes};
+    screen.overwriteAnswers = {false};
+    EXPECT_FALSE(document.CloseQuery());
+    EXPECT_EQ(ReadBytes(path), OtherBytes);
+    EXPECT_TRUE(document.Modified());
+    EXPECT_EQ(program.Line(1).Comment, "mine");
 }

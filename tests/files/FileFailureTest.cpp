@@ -178,8 +178,12 @@ TEST_F(FileFailureTest, SavingAnotherOwnersFileOrInAClosedFolderKeepsWhatTheFile
     WriteBytes(folder.Path("closed/mine.sek"), OldBytes);
     chown(folder.Path("closed/mine.sek").c_str(), uid, gid);
     chmod(folder.Path("closed/mine.sek").c_str(), 0644);
+    // Where the copy of the old content goes while the file is written in place.
+    mkdir(folder.Path("state").c_str(), 0700);
+    chown(folder.Path("state").c_str(), uid, gid);
 
     std::string result = RunInChild([&] {
+        setenv("XDG_STATE_HOME", folder.Path("state").c_str(), 1);
         if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
             return std::string("(cannot drop to nobody)");
         return Save("shared/group.sek") + "|" + Save("closed/mine.sek");
@@ -202,6 +206,8 @@ TEST_F(FileFailureTest, SavingAnotherOwnersFileOrInAClosedFolderKeepsWhatTheFile
     }
     EXPECT_EQ(folder.Names("shared"), std::vector<std::string>{"group.sek"});
     EXPECT_EQ(folder.Names("closed"), std::vector<std::string>{"mine.sek"});
+    EXPECT_EQ(folder.Names("state"), std::vector<std::string>{"sekiran"});
+    EXPECT_TRUE(folder.Names("state/sekiran").empty());
 }
 
 TEST_F(FileFailureTest, AFailedWriteInPlacePutsTheOldBytesBack)

@@ -297,6 +297,32 @@ TEST_F(ProgramFileTest, RoundTripKeepsOperandTabAndCommentWithin255Bytes)
     EXPECT_EQ(loaded.Line(1), (ProgramLine{"I", operand, comment.substr(0, 255 - 1 - operand.size())}));
 }
 
+TEST_F(ProgramFileTest, AFieldAsLongAsItsRoomReadsBackWholeAndOneByteMoreDoesNot)
+{
+    const ProgramLine lines[] = {
+        {"", "", ""}, {"I", "12", ""}, {"J", "", "c"}, {"I", "1", std::string(200, 'c')}, {"D", std::string(100, 'o'), "x"},
+    };
+    for (const ProgramLine& base : lines) {
+        for (Field field : {Field::Operation, Field::Operand, Field::Comment}) {
+            for (std::size_t extra : {0, 1}) {
+                ProgramLine line = base;
+                line.Text(field) = std::string(FieldRoom(base, field) + extra, 'f');
+                ProgramTable program;
+                program.SetLine(1, line);
+                program.SetLine(2, {"J", "1", ""});
+                Saved(program);
+                ProgramTable loaded;
+                bool whole = false;
+                const std::string error = ErrorOf([&] { whole = LoadProgram(loaded, path); });
+                const bool readBack = error == "no error" && whole && loaded.Line(1) == line &&
+                                      loaded.Line(2) == program.Line(2);
+                EXPECT_EQ(readBack, extra == 0) << "field " << int(field) << ", " << extra << " byte over, beside "
+                                                << ::testing::PrintToString(base);
+            }
+        }
+    }
+}
+
 TEST(CutField, SplitsOffOneFieldAndCutsTheRest)
 {
     struct Case {

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "files/Folder.h"
 #include "files/ReplaceFile.h"
+#include "files/StateFolder.h"
+#include "files/TemporaryName.h"
 
 using namespace sekiran;
 using namespace sekiran::test;
@@ -99,4 +107,151 @@ TEST_F(ReplaceFileTest, WritesAPipeInPlace)
     EXPECT_EQ(std::string(buffer, count > 0 ? static_cast<std::size_t>(count) : 0), "bytes");
     EXPECT_TRUE(S_ISFIFO(ModeOf("pipe")));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"pipe"});
+}
+
+namespace {
+
+struct Nobody {
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    Nobody()
+    {
+        if (const passwd* user = getpwnam("nobody")) {
+            uid = user->pw_uid;
+            gid = user->pw_gid;
+        }
+    }
+    // In a forked child: false when the switch is refused.
+    bool Become() const { return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0; }
+};
+
+}  // namespace
+
+TEST_F(ReplaceFileTest, AFolderThatMayBeWrittenButNotReadTakesTheSave)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a folder of another owner needs root to make";
+    // Anyone may write and search it, but only its owner, root, may read it.
+    mkdir(folder.Path("drop").c_str(), 0733);
+    chmod(folder.Path("drop").c_str(), 0733);
+    WriteBytes(folder.Path("drop/old.sek"), "old");
+    chmod(folder.Path("drop/old.sek").c_str(), 0666);
+    Nobody nobody;
+    const std::string result = RunInChild([&] {
+        if (!nobody.Become())
+            return std::string("(cannot become nobody)");
+        return ErrorOf([&] { ReplaceFile(folder.Path("drop/new.sek"), "new"); }) + "|" +
+               ErrorOf([&] { ReplaceFile(folder.Path("drop/old.sek"), "changed"); });
+    });
+    EXPECT_EQ(result, "no error|no error");
+    EXPECT_EQ(ReadBytes(folder.Path("drop/new.sek")), "new");
+    EXPECT_EQ(ReadBytes(folder.Path("drop/old.sek")), "changed");
+    EXPECT_EQ(folder.Names("drop"), (std::vector<std::string>{"new.sek", "old.sek"}));
+}
+
+TEST_F(ReplaceFileTest, AnyPathThatCanBeOpenedCanBeSaved)
+{
+    // Folders nested until the file's path is a few bytes under PATH_MAX.
+    std::string path = folder.Path();
+    const std::string part(200, 'd');
+    while (path.size() + 2 * (1 + part.size()) < PATH_MAX) {
+        path += "/" + part;
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path.size();
+    }
+    path += "/" + std::string(PATH_MAX - 16 - path.size() - 1, 'e');
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path.size();
+    const std::string target = path + "/x.sek";
+    ASSERT_EQ(target.size(), static_cast<std::size_t>(PATH_MAX - 10));
+    WriteBytes(target, "old");
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, "new"); }), "no error");
+    EXPECT_EQ(ReadBytes(target), "new");
+    // Written in place, with its copy beside it for a moment.
+    ASSERT_EQ(link(target.c_str(), (path + "/y.sek").c_str()), 0);
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, "in place"); }), "no error");
+    EXPECT_EQ(ReadBytes(path + "/y.sek"), "in place");
+    EXPECT_EQ(NamesIn(path), (std::vector<std::string>{"x.sek", "y.sek"}));
+}
+
+TEST_F(ReplaceFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheKernelWouldFollowIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links of another owner need root to make";
+    Nobody nobody;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a sticky folder anyone may write", 01777, 0, nobody.uid, false},
+        {"the caller's own link there", 01777, 0, 0, true},
+        {"a link of the folder's owner", 01777, nobody.uid, nobody.uid, true},
+        {"another user's link in a folder that is not sticky", 0777, 0, nobody.uid, true},
+        {"another user's link in a sticky folder only its owner may write", 01755, 0, nobody.uid, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder shared;
+        const std::string victim = shared.Path("victim");
+        WriteBytes(victim, "secret");
+        chmod(victim.c_str(), 0600);
+        mkdir(shared.Path("tmp").c_str(), 0700);
+        chmod(shared.Path("tmp").c_str(), c.folderMode);
+        chown(shared.Path("tmp").c_str(), c.folderOwner, 0);
+        const std::string link = shared.Path("tmp/report.xml");
+        ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, 0), 0);
+
+        const std::string error = ErrorOf([&] { ReplaceFile(link, "report"); });
+        EXPECT_EQ(error, c.followed ? "no error" : "ファイルへのアクセスが拒否されました") << c.what;
+        EXPECT_EQ(ReadBytes(victim), c.followed ? "report" : "secret") << c.what;
+        struct stat info;
+        EXPECT_EQ(lstat(link.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;
+        EXPECT_EQ(shared.Names("tmp"), std::vector<std::string>{"report.xml"}) << c.what;
+    }
+}
+
+TEST_F(ReplaceFileTest, StaleTemporaryFilesOfDeadProcessesOnThisHostAreRemoved)
+{
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const std::string mine = ".sekiran-" + std::string(host) + "-";
+    const std::string deadPid = std::to_string(dead);
+    const std::vector<std::string> stale = {mine + deadPid + "-0.tmp", mine + deadPid + "-17.tmp"};
+    const std::vector<std::string> kept = {
+        mine + std::to_string(getpid()) + "-0.tmp",  // this process, saving now
+        mine + std::to_string(getppid()) + "-0.tmp",  // a process that runs
+        ".sekiran-" + std::string(host) + "x-" + deadPid + "-0.tmp",  // another host
+        ".sekiran-" + deadPid + "-0.tmp",  // no host in the name
+        mine + deadPid + "-0.tmp.sek",
+        mine + deadPid + "-.tmp",
+        mine + deadPid + "-0-1.tmp",
+        "a.sek",
+    };
+    for (const std::string& name : stale)
+        WriteBytes(folder.Path(name), "left behind");
+    for (const std::string& name : kept)
+        WriteBytes(folder.Path(name), "keep");
+    mkdir(folder.Path(mine + deadPid + "-1.tmp").c_str(), 0755);  // not a regular file
+
+    Folder opened = OpenFolder(AT_FDCWD, folder.Path(), folder.Path());
+    RemoveStaleTemporaryFiles(opened);
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(mine + deadPid + "-1.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Names(), expected);
+}
+
+TEST_F(ReplaceFileTest, TheStateFolderNameTellsTheOriginalPath)
+{
+    EXPECT_EQ(NameTellingPath("/home/u/100%/a.sek", ".sekiran-old"), "%2Fhome%2Fu%2F100%25%2Fa.sek");
+    const std::string longName = NameTellingPath("/" + std::string(300, 'a') + "/tail.sek", ".sek");
+    EXPECT_LE(longName.size() + std::string("-99.sek").size(), 255u);
+    EXPECT_EQ(longName.substr(longName.size() - 11), "%2Ftail.sek");
 }

@@ -45,8 +45,14 @@ TempFolder::~TempFolder()
 
 std::vector<std::string> TempFolder::Names(const std::string& sub) const
 {
+    return NamesIn(sub.empty() ? path_ : Path(sub));
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(sub.empty() ? path_ : Path(sub)))
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

@@ -34,6 +34,9 @@ private:
     std::string path_;
 };
 
+// The names in any folder, sorted; none when it does not exist.
+std::vector<std::string> NamesIn(const std::string& folder);
+
 void WriteBytes(const std::string& path, const std::string& bytes);
 // The text of a failure the system names only by its errno value.
 std::string IoError(int errorNumber);

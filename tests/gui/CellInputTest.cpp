@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "GuiFixture.h"
+#include "gui/ShiftJisText.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
@@ -29,6 +30,9 @@ private slots:
     void TypedControlCharactersChangeNoText();
     void PastedProgramReopensWithTheSameLines();
     void TextsReadFromAFileStayAsRead();
+    void CellsHoldNoMoreBytesThanTheFileGivesBack_data();
+    void CellsHoldNoMoreBytesThanTheFileGivesBack();
+    void ALongestOperationSavesAndReopens();
 
 private:
     QLineEdit* Editor() const { return ProgramGrid()->Editor(); }
@@ -40,6 +44,10 @@ private:
             QInputMethodEvent commit;
             commit.setCommitString(text);
             QApplication::sendEvent(editor, &commit);
+            return;
+        }
+        if (how == "typing") {
+            TypeInto(ProgramGrid(), text);
             return;
         }
         if (how == "drop") {
@@ -187,6 +195,72 @@ void CellInputTest::TextsReadFromAFileStayAsRead()
     TypeInto(ProgramGrid(), "!");
     QCOMPARE(form->Machine().Program.Text(1, Field::Comment), std::string("two\n!"));
     QCOMPARE(form->Machine().Program.Text(1, Field::Operand), std::string("one\nI"));
+}
+
+void CellInputTest::CellsHoldNoMoreBytesThanTheFileGivesBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("operand");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const int operation = 1, operand = 2, comment = 3;
+    const QString x300(300, u'x');
+    const QString a200(200, u'あ');  // two bytes each in Shift-JIS
+    QTest::newRow("operation, typing") << "typing" << operation << "" << "" << x300 << QString(254, u'x');
+    QTest::newRow("operation, paste") << "ctrl+v" << operation << "" << "" << x300 << QString(254, u'x');
+    QTest::newRow("operand, paste") << "ctrl+v" << operand << "" << "" << x300 << QString(254, u'x');
+    QTest::newRow("operand beside a comment, typing")
+        << "typing" << operand << "" << "cc" << x300 << QString(252, u'x');
+    QTest::newRow("comment beside an operand, drop") << "drop" << comment << "12" << "" << x300 << QString(252, u'x');
+    QTest::newRow("comment, input method") << "input method" << comment << "" << "" << x300 << QString(254, u'x');
+    QTest::newRow("double-byte characters, typing") << "typing" << comment << "" << "" << a200 << QString(127, u'あ');
+    QTest::newRow("no half of a double-byte character")
+        << "shift+insert" << comment << "1" << "" << a200 << QString(126, u'あ');
+    QTest::newRow("a full operand leaves no room for a comment")
+        << "typing" << comment << QString(254, u'9') << "" << "c" << "";
+}
+
+void CellInputTest::CellsHoldNoMoreBytesThanTheFileGivesBack()
+{
+    QFETCH(QString, how);
+    QFETCH(int, column);
+    QFETCH(QString, operand);
+    QFETCH(QString, comment);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    form->Machine().Program.SetText(1, Field::Operand, operand.toStdString());
+    form->Machine().Program.SetText(1, Field::Comment, comment.toStdString());
+    FocusCell(ProgramGrid(), 1, column);
+    Editor()->selectAll();
+    Insert(how, text);
+    QCOMPARE(Editor()->text(), kept);
+    QCOMPARE(form->Machine().Program.Text(1, Field(column)), EncodeShiftJis(kept));
+    // Typed over, a selection makes room again; a drop goes beside it and finds none.
+    Editor()->setSelection(0, 1);
+    Insert(how, QStringLiteral("y"));
+    QCOMPARE(Editor()->text(), kept.isEmpty() || how == "drop" ? kept : "y" + kept.mid(1));
+}
+
+void CellInputTest::ALongestOperationSavesAndReopens()
+{
+    // 300 bytes typed at line 1, J 1 at line 2: the file reopens whole.
+    const QString path = folder.filePath("long.sek");
+    FocusCell(ProgramGrid(), 1, 1);
+    TypeInto(ProgramGrid(), QString(300, u'I'));
+    FocusCell(ProgramGrid(), 2, 1);
+    TypeInto(ProgramGrid(), "J");
+    FocusCell(ProgramGrid(), 2, 2);
+    TypeInto(ProgramGrid(), "1");
+    watchdog->ExpectFile(path);
+    Find<QAction>("SubMenuSaveAs")->trigger();
+    Find<QAction>("SubMenuNew")->trigger();
+    watchdog->ExpectFile(path);
+    Find<QAction>("SubMenuOpen")->trigger();
+    QCOMPARE(watchdog->Unexpected(), QStringList());
+    QCOMPARE(form->Machine().Program.Line(1), (ProgramLine{std::string(254, 'I'), "", ""}));
+    QCOMPARE(form->Machine().Program.Line(2), (ProgramLine{"J", "1", ""}));
 }
 
 QTEST_MAIN(CellInputTest)

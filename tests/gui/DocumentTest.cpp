@@ -32,6 +32,7 @@ private slots:
     void ARememberedNameIsTypedOver();
     void CompletionListGoesWithTheDialog();
     void ASaveAfterAnOpenOfPartOfAFileAsksForAName();
+    void SaveAsksBeforeOverwritingAnotherProgramsChange();
 
 private:
     // Types a program line the way a user does, which marks the document.
@@ -340,6 +341,36 @@ void DocumentTest::ASaveAfterAnOpenOfPartOfAFileAsksForAName()
     Find<QAction>("SubMenuSave")->trigger();
     QVERIFY(Read(path).startsWith("I\t1\txy\r\n"));
     QVERIFY(!form->Document().Modified());
+}
+
+void DocumentTest::SaveAsksBeforeOverwritingAnotherProgramsChange()
+{
+    const QString path = folder.filePath("shared.sek");
+    Write(path, "D\t1\r\n");
+    watchdog->ExpectFile(path);
+    Find<QAction>("SubMenuOpen")->trigger();
+    FocusCell(ProgramGrid(), 1, 3);
+    TypeInto(ProgramGrid(), "x");
+    Write(path, "J\t1\ttheirs\r\n");
+
+    watchdog->ExpectBox("いいえ(&N)");
+    Find<QAction>("SubMenuSave")->trigger();
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
+    const SeenBox box = watchdog->Boxes()[0];
+    QCOMPARE(box.Title, QStringLiteral("確認"));
+    QCOMPARE(box.Text, QStringLiteral("「%1」は、読み込みまたは保存の後にほかのプログラムで変更されています。上書きしますか")
+                           .arg(path));
+    QCOMPARE(box.Icon, QMessageBox::Question);
+    QCOMPARE(box.Buttons, QStringList({"はい(&Y)", "いいえ(&N)", "キャンセル"}));
+    QCOMPARE(box.DefaultButton, QStringLiteral("いいえ(&N)"));
+    QCOMPARE(Read(path), QByteArray("J\t1\ttheirs\r\n"));
+    QVERIFY(form->Document().Modified());
+
+    watchdog->ExpectBox("はい(&Y)");
+    Find<QAction>("SubMenuSave")->trigger();
+    QCOMPARE(Read(path), QByteArray("D\t1\tx\r\n"));
+    QVERIFY(!form->Document().Modified());
+    QCOMPARE(watchdog->Pending(), std::size_t{0});
 }
 
 QTEST_MAIN(DocumentTest)

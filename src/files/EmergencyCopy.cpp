@@ -1,0 +1,42 @@
+#include "files/EmergencyCopy.h"
+
+#include <ctime>
+
+#include "files/NewFile.h"
+#include "files/ProgramFile.h"
+#include "files/StateFolder.h"
+#include "files/WriteAll.h"
+
+namespace sekiran {
+
+namespace {
+
+std::string LocalTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+}  // namespace
+
+std::string WriteEmergencyCopy(const ProgramTable& program, const std::string& fileName)
+{
+    const std::string time = "." + LocalTime();
+    // A program with no file yet is named as the window names it ("New.sek").
+    const std::string stem =
+        (fileName.find('/') == std::string::npos ? fileName : NameTellingPath(fileName, time + "-99.sek")) + time;
+    const Folder folder = OpenStateFolder();
+    NewFile file(folder, 0600);
+    WriteAll(file.Get(), ProgramText(program), file.ShownPath());
+    FlushFile(file.Get(), file.ShownPath());
+    const std::string linked = file.LinkAsFree(stem, ".sek");
+    file.Close();
+    folder.Flush();
+    return folder.PathOf(linked);
+}
+
+}  // namespace sekiran

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "files/Descriptor.h"
+
+namespace sekiran {
+
+// An open folder that files are made, named and renamed in by descriptor, so
+// that no path longer than the one given is ever passed to the system.
+struct Folder {
+    Descriptor Fd;
+    // The path it was opened by, for messages and names; not used to reach it.
+    std::string Path;
+    // False when the folder may be searched but not read: it cannot be flushed
+    // or listed then.
+    bool Readable = true;
+
+    // "Path/name", for messages.
+    std::string PathOf(const std::string& name) const;
+    // Flushes the folder's names to disk, where it may be read.
+    void Flush() const;
+};
+
+// Opens the folder `path`, relative to the folder `at` (AT_FDCWD for the
+// working folder). Throws FileError.
+Folder OpenFolder(int at, const std::string& path, const std::string& shownPath);
+
+}  // namespace sekiran
