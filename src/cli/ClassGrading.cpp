@@ -6,7 +6,6 @@
 #include "cli/Grading.h"
 #include "cli/GradingRecords.h"
 #include "cli/JunitReport.h"
-#include "files/FileError.h"
 
 namespace sekiran {
 
@@ -29,8 +28,8 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
     try {
         GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
                    line.Jobs.value_or(HardwareThreads()), writers);
-    } catch (const FileError& error) {
-        err << "sekiran-run: " << terminal.FromMessage(*line.Junit + ": " + error.what()) << '\n';
+    } catch (const ReportWriteError& error) {
+        err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
         return ExitCode::Internal;
     }
     return records.AllPassed() ? ExitCode::Ended : ExitCode::CasesFailed;

@@ -26,6 +26,7 @@ struct FileOutcome {
     // The reader's message (UTF-8) when the file could not be read; then
     // Cases is empty and every case counts as failed.
     std::optional<std::string> Error;
+    // One per case of the table, in its order.
     std::vector<CaseOutcome> Cases;
     std::size_t Total = 0;
 

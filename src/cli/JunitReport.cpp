@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "files/FileError.h"
 #include "files/ReplaceFile.h"
 #include "text/TerminalText.h"
 
@@ -96,7 +97,11 @@ std::string JunitWriter::Document() const
 
 void JunitWriter::Finish()
 {
-    ReplaceFile(path_, Document());
+    try {
+        ReplaceFile(path_, Document());
+    } catch (const FileError& error) {
+        throw ReportWriteError(path_ + ": " + error.what());
+    }
 }
 
 }  // namespace sekiran

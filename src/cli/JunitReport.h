@@ -10,7 +10,7 @@ namespace sekiran {
 // The outcomes as a JUnit XML document in UTF-8: one testsuite per file, one
 // testcase per case, a failure element carrying what was unmet, and an
 // unreadable file as one testcase with an error element. The document is
-// written to `path` at the end, whole; it throws FileError when it cannot be.
+// written to `path` at the end, whole.
 class JunitWriter : public ReportWriter {
 public:
     explicit JunitWriter(std::string path) : path_(std::move(path)) {}
