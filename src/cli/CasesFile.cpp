@@ -1,9 +1,5 @@
 #include "cli/CasesFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -11,6 +7,7 @@
 #include "cli/CommandLine.h"
 #include "cli/SettingTable.h"
 #include "files/FileError.h"
+#include "files/RegularFile.h"
 
 namespace sekiran {
 
@@ -145,81 +142,97 @@ void CaseTable::Add(GradingCase gradingCase)
     cases_.push_back(std::move(gradingCase));
 }
 
+CasesParser::CasesParser(std::string casesName) : casesName_(std::move(casesName)) {}
+
+void CasesParser::Line(std::string_view line)
+{
+    ++lineNumber_;
+    if (lineNumber_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")  // a byte order mark some editors write
+        line.remove_prefix(3);
+    line = Trim(line.substr(0, line.find('#')));
+    if (!line.empty() && line.back() == '\r')
+        line = Trim(line.substr(0, line.size() - 1));
+    if (line.empty())
+        return;
+
+    const auto fail = [&](const std::string& what) {
+        throw UsageError(casesName_ + ":" + std::to_string(lineNumber_) + ": " + what);
+    };
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        fail("名前の後の ':' がありません");
+    GradingCase c;
+    c.Name = Trim(line.substr(0, colon));
+    c.Line = lineNumber_;
+    if (c.Name.empty())
+        fail("ケースの名前がありません");
+    if (const auto [at, added] = names_.emplace(c.Name, lineNumber_); !added)
+        fail("ケースの名前 '" + c.Name + "' は " + std::to_string(at->second) + " 行目にもあります");
+    const std::string_view rest = line.substr(colon + 1);
+    const std::size_t arrow = rest.find("->");
+    if (arrow == std::string_view::npos)
+        fail("'->' がありません");
+    try {
+        CaseLine parts(c);
+        for (std::string_view token : Tokens(rest.substr(0, arrow)))
+            parts.Add(CaseSide::Setup, token);
+        for (std::string_view token : Tokens(rest.substr(arrow + 2)))
+            parts.Add(CaseSide::Expect, token);
+        parts.Finish();
+    } catch (const CaseLine::Fault& fault) {
+        fail(fault.Text);
+    }
+    cases_.Add(std::move(c));
+}
+
+CaseTable CasesParser::Finish()
+{
+    if (cases_.Size() == 0)
+        throw UsageError(casesName_ + ": ケースがありません");
+    return std::move(cases_);
+}
+
 CaseTable ParseCases(std::string_view text, const std::string& casesName)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")  // a byte order mark some editors write
-        text.remove_prefix(3);
-    CaseTable cases;
-    std::map<std::string, int, std::less<>> names;
-    for (int lineNumber = 1; !text.empty(); ++lineNumber) {
+    CasesParser parser(casesName);
+    while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
+        parser.Line(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
-        line = Trim(line.substr(0, line.find('#')));
-        if (!line.empty() && line.back() == '\r')
-            line = Trim(line.substr(0, line.size() - 1));
-        if (line.empty())
-            continue;
-
-        const auto fail = [&](const std::string& what) {
-            throw UsageError(casesName + ":" + std::to_string(lineNumber) + ": " + what);
-        };
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            fail("名前の後の ':' がありません");
-        GradingCase c;
-        c.Name = Trim(line.substr(0, colon));
-        c.Line = lineNumber;
-        if (c.Name.empty())
-            fail("ケースの名前がありません");
-        if (const auto [at, added] = names.emplace(c.Name, lineNumber); !added)
-            fail("ケースの名前 '" + c.Name + "' は " + std::to_string(at->second) + " 行目にもあります");
-        const std::string_view rest = line.substr(colon + 1);
-        const std::size_t arrow = rest.find("->");
-        if (arrow == std::string_view::npos)
-            fail("'->' がありません");
-        try {
-            CaseLine parts(c);
-            for (std::string_view token : Tokens(rest.substr(0, arrow)))
-                parts.Add(CaseSide::Setup, token);
-            for (std::string_view token : Tokens(rest.substr(arrow + 2)))
-                parts.Add(CaseSide::Expect, token);
-            parts.Finish();
-        } catch (const CaseLine::Fault& fault) {
-            fail(fault.Text);
-        }
-        cases.Add(std::move(c));
     }
-    if (cases.Size() == 0)
-        throw UsageError(casesName + ": ケースがありません");
-    return cases;
+    return parser.Finish();
 }
 
 CaseTable ReadCases(const std::string& path)
 {
-    const auto failure = [&path](int errorNumber) {
-        return UsageError(path + ": " + FileErrorFor(errorNumber, path).what());
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw failure(errno);
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            throw failure(error);
+    try {
+        RegularFile file(path);
+        CasesParser parser(path);
+        // Lines are parsed as they come; only a line cut by the end of a
+        // chunk is kept until the rest of it is read.
+        std::vector<char> buffer(1 << 16);
+        std::string cut;
+        while (const std::size_t got = file.Read(buffer.data(), buffer.size())) {
+            std::string_view chunk(buffer.data(), got);
+            for (std::size_t end; (end = chunk.find('\n')) != std::string_view::npos;) {
+                if (cut.empty()) {
+                    parser.Line(chunk.substr(0, end));
+                } else {
+                    cut.append(chunk.substr(0, end));
+                    parser.Line(cut);
+                    cut.clear();
+                }
+                chunk.remove_prefix(end + 1);
+            }
+            cut.append(chunk);
         }
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
+        file.Close();
+        if (!cut.empty())
+            parser.Line(cut);
+        return parser.Finish();
+    } catch (const FileError& error) {
+        throw UsageError(path + ": " + error.what());
     }
-    close(fd);
-    return ParseCases(text, path);
 }
 
 }  // namespace sekiran

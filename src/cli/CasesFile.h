@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +56,23 @@ public:
 
 private:
     std::vector<GradingCase> cases_;
+};
+
+// Reads a cases file line by line. `casesName` names it in the messages:
+// a UsageError "CASES:LINE: what is wrong", UTF-8.
+class CasesParser {
+public:
+    explicit CasesParser(std::string casesName);
+    // The next line, without its LF.
+    void Line(std::string_view line);
+    // The cases read; a file without any is a UsageError.
+    CaseTable Finish();
+
+private:
+    std::string casesName_;
+    int lineNumber_ = 0;
+    std::map<std::string, int, std::less<>> names_;
+    CaseTable cases_;
 };
 
 // Reads the text of a cases file. `casesName` names it in the messages:

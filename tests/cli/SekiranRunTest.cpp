@@ -42,6 +42,8 @@ struct SekiranRunTest : ::testing::Test {
     std::filesystem::path dir;
     // Added to the environment of each run.
     std::vector<std::string> environmentAdded;
+    // A runner still running after this long is killed and the test fails.
+    std::chrono::seconds deadline{30};
 
     void SetUp() override
     {
@@ -98,9 +100,9 @@ struct SekiranRunTest : ::testing::Test {
             return outcome;
         // A runner that hangs is killed, so that the test fails instead of waiting.
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto killAt = std::chrono::steady_clock::now() + deadline;
         while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
+            if (std::chrono::steady_clock::now() > killAt) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
                 break;
@@ -504,6 +506,22 @@ TEST_F(GradingTest, BadCasesFileRunsNothing)
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_EQ(o.err, "sekiran-run: " + absent + ": ファイルが見つかりません\n");
     EXPECT_EQ(o.out, "");
+}
+
+TEST_F(GradingTest, ACasesFileThatIsNotARegularFileIsRefusedAtOnce)
+{
+    // A pipe would wait for a writer and /dev/zero never ends: both are
+    // refused before anything is read, as a program file would be.
+    deadline = std::chrono::seconds(5);
+    ASSERT_EQ(mkfifo((dir / "cases.fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.txt");
+    for (const std::string path : {(dir / "cases.fifo").string(), "/dev/zero"s, (dir / "zero.txt").string(),
+                                   dir.string()}) {
+        const Outcome o = Run({"--cases", path, correct});
+        EXPECT_EQ(o.exitCode, 2) << path;
+        EXPECT_EQ(o.err, "sekiran-run: " + path + ": ファイルへのアクセスが拒否されました\n") << path;
+        EXPECT_EQ(o.out, "") << path;
+    }
 }
 
 TEST_F(GradingTest, OptionsOfTheOtherModeAreUsageErrors)
