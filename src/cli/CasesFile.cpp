@@ -1,7 +1,9 @@
 #include "cli/CasesFile.h"
 
 #include <algorithm>
-#include <map>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 #include <set>
 
 #include "cli/CommandLine.h"
@@ -137,9 +139,66 @@ private:
 
 }  // namespace
 
-void CaseTable::Add(GradingCase gradingCase)
+void CaseTable::Add(const GradingCase& c)
 {
-    cases_.push_back(std::move(gradingCase));
+    const auto end = [](std::size_t size) {
+        if (size > UINT32_MAX)
+            throw std::length_error("cases file too large");
+        return static_cast<std::uint32_t>(size);
+    };
+    if (cases_.size() >= UINT32_MAX - 1)
+        throw std::length_error("cases file too large");
+    names_ += c.Name;
+    counts_.insert(counts_.end(), c.Counts.begin(), c.Counts.end());
+    expect_.insert(expect_.end(), c.Expect.begin(), c.Expect.end());
+    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), end(names_.size()), end(counts_.size()),
+                      end(expect_.size())});
+    Index(cases_.size() - 1);
+}
+
+CaseView CaseTable::operator[](std::size_t i) const
+{
+    const Packed& c = cases_[i];
+    const Packed* before = i == 0 ? nullptr : &cases_[i - 1];
+    const auto span = [](const auto& array, std::uint32_t begin, std::uint32_t end) {
+        return std::span(array.data() + begin, end - begin);
+    };
+    return {Name(i), static_cast<int>(c.Line), c.Settings, span(counts_, before ? before->CountsEnd : 0, c.CountsEnd),
+            span(expect_, before ? before->ExpectEnd : 0, c.ExpectEnd)};
+}
+
+std::string_view CaseTable::Name(std::size_t i) const
+{
+    const std::uint32_t begin = i == 0 ? 0 : cases_[i - 1].NameEnd;
+    return std::string_view(names_).substr(begin, cases_[i].NameEnd - begin);
+}
+
+std::size_t CaseTable::Find(std::string_view name) const
+{
+    if (byName_.empty())
+        return Size();
+    const std::size_t mask = byName_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>()(name) & mask; byName_[slot] != 0; slot = (slot + 1) & mask)
+        if (Name(byName_[slot] - 1) == name)
+            return byName_[slot] - 1;
+    return Size();
+}
+
+// Keeps the slots at most half full, so that a search ends soon.
+void CaseTable::Index(std::size_t i)
+{
+    if (2 * cases_.size() > byName_.size()) {
+        const std::vector<std::uint32_t> old = std::exchange(byName_, std::vector<std::uint32_t>(
+                                                                           std::max<std::size_t>(16, 2 * byName_.size())));
+        for (const std::uint32_t entry : old)
+            if (entry != 0)
+                Index(entry - 1);
+    }
+    const std::size_t mask = byName_.size() - 1;
+    std::size_t slot = std::hash<std::string_view>()(Name(i)) & mask;
+    while (byName_[slot] != 0)
+        slot = (slot + 1) & mask;
+    byName_[slot] = static_cast<std::uint32_t>(i + 1);
 }
 
 CasesParser::CasesParser(std::string casesName) : casesName_(std::move(casesName)) {}
@@ -166,8 +225,8 @@ void CasesParser::Line(std::string_view line)
     c.Line = lineNumber_;
     if (c.Name.empty())
         fail("ケースの名前がありません");
-    if (const auto [at, added] = names_.emplace(c.Name, lineNumber_); !added)
-        fail("ケースの名前 '" + c.Name + "' は " + std::to_string(at->second) + " 行目にもあります");
+    if (const std::size_t first = cases_.Find(c.Name); first < cases_.Size())
+        fail("ケースの名前 '" + c.Name + "' は " + std::to_string(cases_[first].Line) + " 行目にもあります");
     const std::string_view rest = line.substr(colon + 1);
     const std::size_t arrow = rest.find("->");
     if (arrow == std::string_view::npos)
@@ -182,7 +241,11 @@ void CasesParser::Line(std::string_view line)
     } catch (const CaseLine::Fault& fault) {
         fail(fault.Text);
     }
-    cases_.Add(std::move(c));
+    try {
+        cases_.Add(c);
+    } catch (const std::length_error&) {
+        throw UsageError(casesName_ + ": ケースが多すぎます");
+    }
 }
 
 CaseTable CasesParser::Finish()

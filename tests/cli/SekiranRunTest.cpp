@@ -62,10 +62,20 @@ struct SekiranRunTest : ::testing::Test {
 
     static std::string Example(const char* name) { return ExamplesDir + "/" + name; }
 
+    // Where the runner's standard output goes: a file in `dir` unless set.
+    std::filesystem::path outPath;
+
     Outcome Run(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8",
                 bool inDir = false)
     {
-        const auto outPath = dir / "stdout";
+        return Wait(Start(std::move(arguments), locale, inDir));
+    }
+
+    // Starts the runner; -1 when it cannot be.
+    pid_t Start(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8", bool inDir = false)
+    {
+        if (outPath.empty())
+            outPath = dir / "stdout";
         const auto errPath = dir / "stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -92,11 +102,16 @@ struct SekiranRunTest : ::testing::Test {
         envp.push_back(nullptr);
 
         pid_t pid;
-        Outcome outcome;
         const int spawned = posix_spawn(&pid, Runner.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
-        if (spawned != 0)
+        return spawned == 0 ? pid : -1;
+    }
+
+    Outcome Wait(pid_t pid)
+    {
+        Outcome outcome;
+        if (pid < 0)
             return outcome;
         // A runner that hangs is killed, so that the test fails instead of waiting.
         int status = 0;
@@ -112,7 +127,7 @@ struct SekiranRunTest : ::testing::Test {
         EXPECT_TRUE(WIFEXITED(status)) << "the runner did not exit normally, status " << status;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         outcome.out = ReadFile(outPath);
-        outcome.err = ReadFile(errPath);
+        outcome.err = ReadFile(dir / "stderr");
         return outcome;
     }
 };
@@ -448,6 +463,29 @@ TEST_F(GradingTest, TheSameBytesWhateverTheNumberOfJobs)
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out.find("total\t16\t60\n"), std::string::npos) << a.out;
     EXPECT_EQ(ReadFile(dir / "one.xml"), ReadFile(dir / "four.xml"));
+}
+
+TEST_F(GradingTest, EachFileIsPrintedOnceItAndTheFilesBeforeItAreGraded)
+{
+    // The second file runs for billions of steps: the first file's records
+    // are out long before it ends, and the later ones only after it.
+    const std::string one = Program("one.txt", "3x4: 1=3 2=4 -> 3=12\n");
+    for (const char* jobs : {"1", "3"}) {
+        const pid_t pid = Start({"--cases", one, "--max-steps", "4294967295", "--jobs", jobs, correct, endless,
+                                 correct});
+        ASSERT_GT(pid, 0);
+        const std::string first = "case\t" + correct + "\t3x4\tpass\nfile\t" + correct + "\t1\t1\n";
+        std::string out;
+        for (int tries = 0; tries < 2000 && out != first; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            out = ReadFile(dir / "stdout");
+        }
+        int status;
+        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended before its first file was seen";
+        EXPECT_EQ(out, first) << jobs;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
 }
 
 TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
