@@ -1,5 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -114,6 +117,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError("プログラムファイルを指定してください");
     return line;
 }
+void RefuseReportOverInput(const CommandLine& line)
+{
+    if (!line.Junit)
+        return;
+    // A report named like a program file is a submission whose report name was forgotten.
+    const std::string& path = *line.Junit;
+    if (path.size() >= 4 && strncasecmp(path.c_str() + path.size() - 4, ".sek", 4) == 0)
+        throw UsageError("--junit の報告ファイルがプログラムファイル (.sek) です: " + Quoted(path));
+    struct stat report;
+    if (stat(path.c_str(), &report) != 0)
+        return;  // a report that does not exist yet replaces nothing
+    const auto same = [&report](const std::string& path) {
+        struct stat input;
+        return stat(path.c_str(), &input) == 0 && input.st_dev == report.st_dev && input.st_ino == report.st_ino;
+    };
+    if ((line.Cases && same(*line.Cases)) || std::any_of(line.Files.begin(), line.Files.end(), same))
+        throw UsageError("--junit の報告ファイルが入力のファイルと同じです: " + Quoted(path));
+}
+
 const char* UsageText()
 {
     return "使い方: sekiran-run FILE.sek [--start N] [--set HOLE=COUNT]... [--steps-each K]\n"

@@ -522,6 +522,40 @@ TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
     EXPECT_EQ(XPath(xml, "string(" + error + "/testcase/error/@message)"), "ファイルが見つかりません");
 }
 
+TEST_F(GradingTest, AReportThatWouldReplaceAnInputIsRefusedBeforeAnyCaseRuns)
+{
+    // The report's name forgotten, so that --junit takes the first submission
+    // (a program file is never a report, whether it exists or not); the
+    // cases file or a submission, directly or through a symbolic or hard link.
+    const std::string submission = Program("student.sek", ReadFile(correct));
+    const std::string link = (dir / "link.xml").string(), hard = (dir / "hard.xml").string();
+    std::filesystem::create_symlink(submission, link);
+    std::filesystem::create_hard_link(cases, hard);
+    const std::string same = "sekiran-run: --junit の報告ファイルが入力のファイルと同じです: '";
+    const std::string program = "sekiran-run: --junit の報告ファイルがプログラムファイル (.sek) です: '";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } runs[] = {
+        {{"--cases", cases, "--junit", submission, wrong}, program + submission + "'"},
+        {{"--cases", cases, "--junit", (dir / "new.SEK").string(), wrong}, program + (dir / "new.SEK").string() + "'"},
+        {{"--cases", cases, wrong, submission, "--junit", cases}, same + cases + "'"},
+        {{"--cases", cases, wrong, submission, "--junit", link}, same + link + "'"},
+        {{"--cases", cases, submission, "--junit=" + hard}, same + hard + "'"},
+    };
+    const std::string casesText = ReadFile(cases);
+    for (const auto& run : runs) {
+        const Outcome o = Run(run.arguments);
+        EXPECT_EQ(o.exitCode, 2) << run.message;
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), run.message);
+        EXPECT_NE(o.err.find("使い方: sekiran-run"), std::string::npos);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(ReadFile(submission), ReadFile(correct));
+        EXPECT_EQ(ReadFile(cases), casesText);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.SEK"));
+}
+
 TEST_F(GradingTest, ReportThatCannotBeWrittenIsAFailureOfTheRunner)
 {
     const std::string xml = (dir / "no-such-folder" / "report.xml").string();
