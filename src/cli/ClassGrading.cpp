@@ -25,13 +25,8 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
         junit = std::make_unique<JunitWriter>(*line.Junit);
         writers.push_back(junit.get());
     }
-    try {
-        GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
-                   line.Jobs.value_or(HardwareThreads()), writers);
-    } catch (const ReportWriteError& error) {
-        err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
-        return ExitCode::Internal;
-    }
+    GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
+               line.Jobs.value_or(HardwareThreads()), writers);
     return records.AllPassed() ? ExitCode::Ended : ExitCode::CasesFailed;
 }
 

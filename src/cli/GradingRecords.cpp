@@ -31,12 +31,19 @@ void RecordsWriter::Add(const FileOutcome& file)
         out_ << "file\t" << name << '\t' << file.Passed() << '\t' << file.Total << '\n';
     }
     // Seen at once by whoever follows the grading.
-    out_.flush();
+    Flush();
 }
 
 void RecordsWriter::Finish()
 {
     out_ << "total\t" << passed_ << '\t' << total_ << '\n';
+    Flush();
+}
+
+void RecordsWriter::Flush()
+{
+    if (!out_.flush())
+        throw ReportWriteError(OutputWriteFailed);
 }
 
 }  // namespace sekiran

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/ReportWriteError.h"
 #include "files/ProgramFile.h"
 
 namespace sekiran {
@@ -98,6 +99,9 @@ void SingleRun::ShowProgressNow()
         else
             out_ << '\t';
         out_ << '\t' << machine_.Step() << '\n';
+        // A trace may never end: a write that failed ends the run.
+        if (!out_)
+            throw ReportWriteError(OutputWriteFailed);
         Expect();
     }
     CheckStepLimit();

@@ -126,7 +126,8 @@ struct SekiranRunTest : ::testing::Test {
         }
         EXPECT_TRUE(WIFEXITED(status)) << "the runner did not exit normally, status " << status;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadFile(outPath);
+        // A device such as /dev/full would read forever.
+        outcome.out = std::filesystem::is_regular_file(outPath) ? ReadFile(outPath) : "";
         outcome.err = ReadFile(dir / "stderr");
         return outcome;
     }
@@ -216,6 +217,37 @@ TEST_F(SekiranRunTest, APipeOrADeviceIsRefusedAtOnce)
         EXPECT_EQ(o.exitCode, 5) << name;
         EXPECT_EQ(o.err, "ファイルへのアクセスが拒否されました\n") << name;
         EXPECT_EQ(o.out, "") << name;
+    }
+}
+
+// Runs the runner into `head -1` with SIGPIPE ignored, as many supervisors
+// leave it, under a timeout: the exit status of the runner (124 when the
+// timeout ended it), with what head printed and the runner's messages.
+Outcome IntoHeadWithSigpipeIgnored(const std::filesystem::path& dir, const std::string& arguments)
+{
+    const std::string out = (dir / "head.out").string(), err = (dir / "head.err").string();
+    const std::string command = "timeout 20 bash -c \"trap '' PIPE; LC_ALL=C.UTF-8 '" + Runner + "' " + arguments +
+                                " 2>'" + err + "' | head -1 >'" + out + "'; exit \\${PIPESTATUS[0]}\"";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+}
+
+TEST_F(SekiranRunTest, AFailedWriteEndsTheRunAtOnce)
+{
+    const std::string loop = Program("loop.sek", Loop);
+    // An endless traced program: the first write after head has gone ends it.
+    Outcome o = IntoHeadWithSigpipeIgnored(dir, "'" + loop + "' --trace");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, "trace\t1\tI\t1\t1\t1\t1\n");
+    EXPECT_EQ(o.err, "sekiran-run: 出力を書き込めませんでした\n");
+
+    deadline = std::chrono::seconds(20);
+    outPath = "/dev/full";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{loop, "--trace"},
+                                                      {"--help"}, {Example("add.sek")}}) {
+        o = Run(arguments);
+        EXPECT_EQ(o.exitCode, 1) << arguments[0];
+        EXPECT_EQ(o.err, "sekiran-run: 出力を書き込めませんでした\n") << arguments[0];
     }
 }
 
@@ -486,6 +518,21 @@ TEST_F(GradingTest, EachFileIsPrintedOnceItAndTheFilesBeforeItAreGraded)
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+}
+
+TEST_F(GradingTest, AClosedOutputStopsTheGrading)
+{
+    // Far more records than a pipe holds, then a file that would run for
+    // billions of steps: the grading ends once head has gone, long before it.
+    const std::string one = Program("one.txt", "3x4: 1=3 2=4 -> 3=12\n");
+    std::string files;
+    for (int i = 0; i < 2000; ++i)
+        files += " '" + correct + "'";
+    const Outcome o = IntoHeadWithSigpipeIgnored(
+        dir, "--cases '" + one + "' --max-steps 4294967295 --jobs 1" + files + " '" + endless + "'");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, "case\t" + correct + "\t3x4\tpass\n");
+    EXPECT_EQ(o.err, "sekiran-run: 出力を書き込めませんでした\n");
 }
 
 TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
