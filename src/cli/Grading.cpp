@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <exception>
 #include <ostream>
 #include <thread>
@@ -203,10 +204,14 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
         }
     };
     {
-        // The calling thread grades too.
+        // The calling thread grades too, so that the grading goes on with
+        // the threads that could be made when the system refuses more.
         std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
+        try {
+            for (std::size_t t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
         work();
     }
     if (const std::exception_ptr failure = handOver.Failure())

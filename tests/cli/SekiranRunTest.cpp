@@ -535,6 +535,33 @@ TEST_F(GradingTest, AClosedOutputStopsTheGrading)
     EXPECT_EQ(o.err, "sekiran-run: 出力を書き込めませんでした\n");
 }
 
+TEST_F(GradingTest, ThreadsThatCannotBeMadeLeaveTheGradingToThoseThatCould)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under a limit of the address space";
+#endif
+    std::string files;
+    for (int i = 0; i < 3; ++i)
+        for (const std::string& f : {correct, wrong, endless, operand, missing})
+            files += " '" + f + "'";
+    const std::string grade = "--cases '" + cases + "' --max-steps 5000" + files;
+    const Outcome one = Run({"--cases", cases, "--max-steps", "5000", correct, wrong, endless, operand, missing,
+                             correct, wrong, endless, operand, missing, correct, wrong, endless, operand, missing,
+                             "--jobs", "1"});
+    ASSERT_EQ(one.exitCode, 7);
+    // Each thread's stack is as large as the stack limit: with 1 GB stacks in
+    // 2.5 GB of address space a few threads can be made, with 4 GB none.
+    for (const char* limits : {"ulimit -s 1000000 -v 2500000", "ulimit -s 4000000 -v 3000000"}) {
+        const std::string out = (dir / "limited.out").string(), err = (dir / "limited.err").string();
+        const std::string command = "bash -c \"" + std::string(limits) + " && LC_ALL=C.UTF-8 exec '" + Runner + "' " +
+                                    grade + " --jobs 8 >'" + out + "' 2>'" + err + "'\"";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << limits << ": " << status;
+        EXPECT_EQ(ReadFile(err), "") << limits;
+        EXPECT_EQ(ReadFile(out), one.out) << limits;
+    }
+}
+
 TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
 {
     // A name with every character XML gives a meaning to.
