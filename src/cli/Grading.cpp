@@ -9,6 +9,7 @@
 #include <ostream>
 #include <thread>
 
+#include "cli/FileMessage.h"
 #include "cli/ReportWriter.h"
 #include "cli/SingleRun.h"
 #include "text/TerminalText.h"
@@ -98,7 +99,7 @@ FileOutcome Grade(const std::string& path, const CaseTable& cases,
     try {
         LoadProgram(program, path);
     } catch (const SekiranError& error) {
-        outcome.Error = error.what();
+        outcome.Error = ErrorText(error);
         return outcome;
     }
     outcome.Cases.reserve(cases.Size());

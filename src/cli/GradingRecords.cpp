@@ -5,10 +5,10 @@ namespace sekiran {
 namespace {
 
 // Every text field of a record (FILE, NAME, WHAT, the reader's message) is
-// written through here: control characters escaped, in the terminal's encoding.
-std::string TextField(const TerminalText& terminal, std::string_view utf8)
+// written through here, so that no two different texts look alike.
+std::string TextField(const TerminalText& terminal, std::string_view text)
 {
-    return terminal.FromMessage(EscapeControls(utf8));
+    return terminal.FromText(text);
 }
 
 }  // namespace

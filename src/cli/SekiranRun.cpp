@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     try {
         return Main(argc, argv);
     } catch (const std::exception& error) {
-        std::cerr << "sekiran-run: " << error.what() << '\n';
+        std::cerr << "sekiran-run: " << Printable(error.what()) << '\n';
         return static_cast<int>(ExitCode::Internal);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/FileMessage.h"
 #include "cli/ReportWriteError.h"
 #include "files/ProgramFile.h"
 
@@ -39,7 +40,7 @@ ExitCode SingleRun::Execute(const std::string& path)
     } catch (const SekiranError& error) {
         // The reader's overflow (a 256th line, an overlong field) is a fault of
         // the file as well: the program is not run.
-        Message(error.what());
+        err_ << "sekiran-run: " << terminal_.FromMessage(AboutFile(path, ErrorText(error))) << '\n';
         return ExitCode::FileError;
     }
     const RunResult result = RunProgram();
