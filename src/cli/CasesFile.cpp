@@ -1,15 +1,17 @@
 #include "cli/CasesFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <algorithm>
-#include <map>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 #include <set>
 
-#include "cli/RunnerOptions.h"
+#include "cli/CommandLine.h"
+#include "cli/SettingTable.h"
+#include "cli/FileMessage.h"
 #include "files/FileError.h"
+#include "files/RegularFile.h"
+#include "text/TerminalText.h"
 
 namespace sekiran {
 
@@ -38,82 +40,55 @@ std::vector<std::string_view> Tokens(std::string_view text)
     }
 }
 
-// What the keys of the two sides mean, so that a token on the wrong side is
-// named as such rather than as unknown.
-bool SetupKey(std::string_view key)
-{
-    return key == "start" || key == "max-steps" || key == "steps-each";
-}
-
-bool ExpectKey(std::string_view key)
-{
-    return key == "others" || key == "result" || key == "steps" || key == "steps<";
-}
-
 // Parses the tokens of one case line; every message is prefixed by the caller.
 class CaseLine {
 public:
     explicit CaseLine(GradingCase& gradingCase) : case_(gradingCase) {}
 
-    void Setup(std::string_view token)
+    void Add(CaseSide side, std::string_view token)
     {
-        const auto [key, value] = Split(token);
-        if (key == "start")
-            case_.StartLine = static_cast<int>(Number(token, value, 1, 255, "start の行番号は 1 から 255 です"));
-        else if (key == "max-steps")
-            case_.MaxSteps = static_cast<std::uint32_t>(
-                Number(token, value, 0, UINT32_MAX, "max-steps のステップ数は 0 から 4294967295 です"));
-        else if (key == "steps-each")
-            case_.StepsEach = std::to_string(
-                Number(token, value, 0, INT32_MAX, "steps-each のステップ数は 0 から 2147483647 です"));
-        else if (IsHole(key))
-            case_.Counts.emplace_back(Hole(token, key), Count(token, value));
-        else if (ExpectKey(key))
-            throw Fault("'->' の後に書く指定です: '" + std::string(token) + "'");
-        else
-            throw Fault("知らない指定です: '" + std::string(token) + "'");
-        Once(setupSeen_, IsHole(key) ? HoleKey(token, key) : std::string(key), token);
-    }
-
-    void Expect(std::string_view token)
-    {
-        const auto [key, value] = Split(token);
-        Expectation e{};
-        if (key == "steps" || key == "steps<") {
-            e.What = key == "steps" ? Expectation::Kind::Steps : Expectation::Kind::StepsAtMost;
-            e.Value = Number(token, value, 0, UINT32_MAX, "steps のステップ数は 0 から 4294967295 です");
-            Once(expectSeen_, "steps", token);
-        } else if (key == "others") {
-            if (value != "0")
-                throw Fault("others は others=0 とだけ書けます: '" + std::string(token) + "'");
-            e.What = Expectation::Kind::OthersEmpty;
-            Once(expectSeen_, "others", token);
-        } else if (key == "result") {
-            const auto result = value ? RunResultNamed(*value) : std::nullopt;
-            if (!result)
-                throw Fault("result は ended, operand, range, overflow, max-steps のどれかです: '" +
-                            std::string(token) + "'");
-            e.What = Expectation::Kind::Result;
-            e.Result = *result;
-            Once(expectSeen_, "result", token);
-            resultGiven_ = true;
-        } else if (IsHole(key)) {
-            e.What = Expectation::Kind::Hole;
-            e.Hole = Hole(token, key);
-            e.Value = Count(token, value);
-            Once(expectSeen_, HoleKey(token, key), token);
-        } else if (SetupKey(key)) {
-            throw Fault("'->' の前に書く指定です: '" + std::string(token) + "'");
-        } else {
-            throw Fault("知らない指定です: '" + std::string(token) + "'");
+        const auto [key, text] = Split(token);
+        const CaseKeyRow* row = Row(side, key);
+        if (!row) {
+            if (Row(side == CaseSide::Setup ? CaseSide::Expect : CaseSide::Setup, key))
+                throw Fault(std::string(side == CaseSide::Setup ? "'->' の後に書く指定です: "
+                                                                : "'->' の前に書く指定です: ") +
+                            Quoted(token));
+            throw Fault("知らない指定です: " + Quoted(token));
         }
-        case_.Expect.push_back(e);
+        Value value{text.value_or("")};
+        switch (row->Form) {
+        case ValueForm::None:
+        case ValueForm::Text:
+            break;
+        case ValueForm::Number:
+            value.Number = Number(token, text, row->Range);
+            break;
+        case ValueForm::HoleCount:
+            value.Hole = static_cast<std::uint8_t>(Number(token, key, CaseHoleRange));
+            value.Number = Number(token, text, row->Range);
+            break;
+        case ValueForm::Choice: {
+            const auto chosen = text ? std::find(row->Choices.begin(), row->Choices.end(), *text) : row->Choices.end();
+            if (chosen == row->Choices.end())
+                throw Fault(std::string(row->Range.Message) + ": " + Quoted(token));
+            value.Number = static_cast<std::uint64_t>(chosen - row->Choices.begin());
+            break;
+        }
+        }
+        // "3" and "03" are the same hole.
+        const std::string once = row->Name.empty() ? std::to_string(value.Hole) : std::string(row->OnceAs);
+        if (!(side == CaseSide::Setup ? setupSeen_ : expectSeen_).insert(once).second)
+            throw Fault("同じ指定が2回あります: " + Quoted(token));
+        row->Set(case_, value);
     }
 
     void Finish()
     {
-        if (!resultGiven_)
-            case_.Expect.push_back({Expectation::Kind::Result, 0, 0, RunResult::Ended});
+        const bool resultGiven = std::any_of(case_.Expect.begin(), case_.Expect.end(),
+                                             [](const Expectation& e) { return e.What == Expectation::Kind::Result; });
+        if (!resultGiven)
+            case_.Expect.push_back({Expectation::Kind::Result, 0, RunResult::Ended, 0});
     }
 
     // A message without the file and line, which the caller adds.
@@ -137,121 +112,192 @@ private:
         return !key.empty() && key.find_first_not_of("0123456789") == std::string_view::npos;
     }
 
-    static std::uint64_t Number(std::string_view token, std::optional<std::string_view> value,
-                                std::uint64_t min, std::uint64_t max, const char* rule)
+    static const CaseKeyRow* Row(CaseSide side, std::string_view key)
     {
-        const auto number = value ? PlainDecimal(*value, max) : std::nullopt;
-        if (!number || *number < min)
-            throw Fault(std::string(rule) + ": '" + std::string(token) + "'");
+        const std::string_view name = IsHole(key) ? std::string_view() : key;
+        if (key.empty())
+            return nullptr;
+        for (const CaseKeyRow& row : CaseKeyRows())
+            if (row.Side == side && row.Name == name)
+                return &row;
+        return nullptr;
+    }
+
+    static std::string Quoted(std::string_view token) { return "'" + Printable(token) + "'"; }
+
+    static std::uint64_t Number(std::string_view token, std::optional<std::string_view> text,
+                                const NumberRange& range)
+    {
+        const auto number = text ? PlainNumber(*text, range) : std::nullopt;
+        if (!number)
+            throw Fault(std::string(range.Message) + ": " + Quoted(token));
         return *number;
     }
 
-    static int Hole(std::string_view token, std::string_view key)
-    {
-        return static_cast<int>(Number(token, key, 1, 255, "穴の番号は 1 から 255 です"));
-    }
-
-    static std::uint32_t Count(std::string_view token, std::optional<std::string_view> value)
-    {
-        return static_cast<std::uint32_t>(
-            Number(token, value, 0, UINT32_MAX, "石の数は 0 から 4294967295 です"));
-    }
-
-    // "3" and "03" are the same hole.
-    static std::string HoleKey(std::string_view token, std::string_view key)
-    {
-        return std::to_string(Hole(token, key));
-    }
-
-    static void Once(std::set<std::string>& seen, const std::string& key, std::string_view token)
-    {
-        if (!seen.insert(key).second)
-            throw Fault("同じ指定が2回あります: '" + std::string(token) + "'");
-    }
-
     GradingCase& case_;
-    bool resultGiven_ = false;
     std::set<std::string> setupSeen_;
     std::set<std::string> expectSeen_;
 };
 
 }  // namespace
 
-std::vector<GradingCase> ParseCases(std::string_view text, const std::string& casesName)
+void CaseTable::Add(const GradingCase& c)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")  // a byte order mark some editors write
-        text.remove_prefix(3);
-    std::vector<GradingCase> cases;
-    std::map<std::string, int, std::less<>> names;
-    for (int lineNumber = 1; !text.empty(); ++lineNumber) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        line = Trim(line.substr(0, line.find('#')));
-        if (!line.empty() && line.back() == '\r')
-            line = Trim(line.substr(0, line.size() - 1));
-        if (line.empty())
-            continue;
-
-        const auto fail = [&](const std::string& what) {
-            throw UsageError(casesName + ":" + std::to_string(lineNumber) + ": " + what);
-        };
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            fail("名前の後の ':' がありません");
-        GradingCase c;
-        c.Name = Trim(line.substr(0, colon));
-        c.Line = lineNumber;
-        if (c.Name.empty())
-            fail("ケースの名前がありません");
-        if (const auto [at, added] = names.emplace(c.Name, lineNumber); !added)
-            fail("ケースの名前 '" + c.Name + "' は " + std::to_string(at->second) + " 行目にもあります");
-        const std::string_view rest = line.substr(colon + 1);
-        const std::size_t arrow = rest.find("->");
-        if (arrow == std::string_view::npos)
-            fail("'->' がありません");
-        try {
-            CaseLine parts(c);
-            for (std::string_view token : Tokens(rest.substr(0, arrow)))
-                parts.Setup(token);
-            for (std::string_view token : Tokens(rest.substr(arrow + 2)))
-                parts.Expect(token);
-            parts.Finish();
-        } catch (const CaseLine::Fault& fault) {
-            fail(fault.Text);
-        }
-        cases.push_back(std::move(c));
-    }
-    if (cases.empty())
-        throw UsageError(casesName + ": ケースがありません");
-    return cases;
+    const auto end = [](std::size_t size) {
+        if (size > UINT32_MAX)
+            throw std::length_error("cases file too large");
+        return static_cast<std::uint32_t>(size);
+    };
+    if (cases_.size() >= UINT32_MAX - 1)
+        throw std::length_error("cases file too large");
+    names_ += c.Name;
+    counts_.insert(counts_.end(), c.Counts.begin(), c.Counts.end());
+    expect_.insert(expect_.end(), c.Expect.begin(), c.Expect.end());
+    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), end(names_.size()), end(counts_.size()),
+                      end(expect_.size())});
+    Index(cases_.size() - 1);
 }
 
-std::vector<GradingCase> ReadCases(const std::string& path)
+CaseView CaseTable::operator[](std::size_t i) const
 {
-    const auto failure = [&path](int errorNumber) {
-        return UsageError(path + ": " + FileErrorFor(errorNumber, path).what());
+    const Packed& c = cases_[i];
+    const Packed* before = i == 0 ? nullptr : &cases_[i - 1];
+    const auto span = [](const auto& array, std::uint32_t begin, std::uint32_t end) {
+        return std::span(array.data() + begin, end - begin);
     };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw failure(errno);
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            throw failure(error);
-        }
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
+    return {Name(i), static_cast<int>(c.Line), c.Settings, span(counts_, before ? before->CountsEnd : 0, c.CountsEnd),
+            span(expect_, before ? before->ExpectEnd : 0, c.ExpectEnd)};
+}
+
+std::string_view CaseTable::Name(std::size_t i) const
+{
+    const std::uint32_t begin = i == 0 ? 0 : cases_[i - 1].NameEnd;
+    return std::string_view(names_).substr(begin, cases_[i].NameEnd - begin);
+}
+
+std::size_t CaseTable::Find(std::string_view name) const
+{
+    if (byName_.empty())
+        return Size();
+    const std::size_t mask = byName_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>()(name) & mask; byName_[slot] != 0; slot = (slot + 1) & mask)
+        if (Name(byName_[slot] - 1) == name)
+            return byName_[slot] - 1;
+    return Size();
+}
+
+// Keeps the slots at most half full, so that a search ends soon.
+void CaseTable::Index(std::size_t i)
+{
+    if (2 * cases_.size() > byName_.size()) {
+        const std::vector<std::uint32_t> old = std::exchange(byName_, std::vector<std::uint32_t>(
+                                                                           std::max<std::size_t>(16, 2 * byName_.size())));
+        for (const std::uint32_t entry : old)
+            if (entry != 0)
+                Index(entry - 1);
     }
-    close(fd);
-    return ParseCases(text, path);
+    const std::size_t mask = byName_.size() - 1;
+    std::size_t slot = std::hash<std::string_view>()(Name(i)) & mask;
+    while (byName_[slot] != 0)
+        slot = (slot + 1) & mask;
+    byName_[slot] = static_cast<std::uint32_t>(i + 1);
+}
+
+CasesParser::CasesParser(std::string casesName) : casesName_(std::move(casesName)) {}
+
+void CasesParser::Line(std::string_view line)
+{
+    ++lineNumber_;
+    if (lineNumber_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")  // a byte order mark some editors write
+        line.remove_prefix(3);
+    line = Trim(line.substr(0, line.find('#')));
+    if (!line.empty() && line.back() == '\r')
+        line = Trim(line.substr(0, line.size() - 1));
+    if (line.empty())
+        return;
+
+    const auto fail = [&](const std::string& what) {
+        throw UsageError(AboutFile(casesName_ + ":" + std::to_string(lineNumber_), what));
+    };
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        fail("名前の後の ':' がありません");
+    GradingCase c;
+    c.Name = Trim(line.substr(0, colon));
+    c.Line = lineNumber_;
+    if (c.Name.empty())
+        fail("ケースの名前がありません");
+    if (const std::size_t first = cases_.Find(c.Name); first < cases_.Size())
+        fail("ケースの名前 '" + Printable(c.Name) + "' は " + std::to_string(cases_[first].Line) + " 行目にもあります");
+    const std::string_view rest = line.substr(colon + 1);
+    const std::size_t arrow = rest.find("->");
+    if (arrow == std::string_view::npos)
+        fail("'->' がありません");
+    try {
+        CaseLine parts(c);
+        for (std::string_view token : Tokens(rest.substr(0, arrow)))
+            parts.Add(CaseSide::Setup, token);
+        for (std::string_view token : Tokens(rest.substr(arrow + 2)))
+            parts.Add(CaseSide::Expect, token);
+        parts.Finish();
+    } catch (const CaseLine::Fault& fault) {
+        fail(fault.Text);
+    }
+    try {
+        cases_.Add(c);
+    } catch (const std::length_error&) {
+        throw UsageError(AboutFile(casesName_, "ケースが多すぎます"));
+    }
+}
+
+CaseTable CasesParser::Finish()
+{
+    if (cases_.Size() == 0)
+        throw UsageError(AboutFile(casesName_, "ケースがありません"));
+    return std::move(cases_);
+}
+
+CaseTable ParseCases(std::string_view text, const std::string& casesName)
+{
+    CasesParser parser(casesName);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        parser.Line(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return parser.Finish();
+}
+
+CaseTable ReadCases(const std::string& path)
+{
+    try {
+        RegularFile file(path);
+        CasesParser parser(path);
+        // Lines are parsed as they come; only a line cut by the end of a
+        // chunk is kept until the rest of it is read.
+        std::vector<char> buffer(1 << 16);
+        std::string cut;
+        while (const std::size_t got = file.Read(buffer.data(), buffer.size())) {
+            std::string_view chunk(buffer.data(), got);
+            for (std::size_t end; (end = chunk.find('\n')) != std::string_view::npos;) {
+                if (cut.empty()) {
+                    parser.Line(chunk.substr(0, end));
+                } else {
+                    cut.append(chunk.substr(0, end));
+                    parser.Line(cut);
+                    cut.clear();
+                }
+                chunk.remove_prefix(end + 1);
+            }
+            cut.append(chunk);
+        }
+        file.Close();
+        if (!cut.empty())
+            parser.Line(cut);
+        return parser.Finish();
+    } catch (const FileError& error) {
+        throw UsageError(AboutFile(path, ErrorText(error)));
+    }
 }
 
 }  // namespace sekiran

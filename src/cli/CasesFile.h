@@ -1,23 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cli/RunResult.h"
+#include "cli/RunSettings.h"
 
 namespace sekiran {
 
 // One thing a case expects of the machine at the end of its run.
 struct Expectation {
-    enum class Kind { Hole, OthersEmpty, Result, Steps, StepsAtMost };
+    enum class Kind : std::uint8_t { Hole, OthersEmpty, Result, Steps, StepsAtMost };
     Kind What;
-    int Hole = 0;
-    std::uint64_t Value = 0;  // the hole's count or the step count
+    std::uint8_t Hole = 0;
     RunResult Result = RunResult::Ended;
+    std::uint32_t Value = 0;  // the hole's count or the step count
 };
 
 // A line of a cases file: the stones and settings of a run from a fresh
@@ -25,19 +26,73 @@ struct Expectation {
 struct GradingCase {
     std::string Name;
     int Line = 0;
-    std::vector<std::pair<int, std::uint32_t>> Counts;
-    int StartLine = 1;
-    std::optional<std::uint32_t> MaxSteps;
-    std::string StepsEach = "1000";
+    RunSettings Settings;
+    std::vector<HoleCount> Counts;
     // In the order written; a case that names no result expects `ended`, last.
     std::vector<Expectation> Expect;
 };
 
+// A case as the table holds it, valid while the table lives.
+struct CaseView {
+    std::string_view Name;
+    int Line;
+    const RunSettings& Settings;
+    std::span<const HoleCount> Counts;
+    std::span<const Expectation> Expect;
+};
+
+// The cases of a file, in the order written, packed: the names, the stones
+// and the expectations of all cases each in one array.
+class CaseTable {
+public:
+    // Throws std::length_error when the arrays outgrow their 32-bit offsets.
+    void Add(const GradingCase& gradingCase);
+    std::size_t Size() const { return cases_.size(); }
+    CaseView operator[](std::size_t i) const;
+    // The first case of that name, or Size() when there is none.
+    std::size_t Find(std::string_view name) const;
+
+private:
+    struct Packed {
+        RunSettings Settings;
+        std::uint32_t Line;
+        // Where the case's part of each array ends; the previous case's end is its start.
+        std::uint32_t NameEnd;
+        std::uint32_t CountsEnd;
+        std::uint32_t ExpectEnd;
+    };
+    std::string_view Name(std::size_t i) const;
+    void Index(std::size_t i);
+
+    std::vector<Packed> cases_;
+    std::string names_;
+    std::vector<HoleCount> counts_;
+    std::vector<Expectation> expect_;
+    // Open addressing on the names: case number + 1, 0 for a free slot.
+    std::vector<std::uint32_t> byName_;
+};
+
+// Reads a cases file line by line. `casesName` names it in the messages:
+// a UsageError "CASES:LINE: what is wrong", UTF-8.
+class CasesParser {
+public:
+    explicit CasesParser(std::string casesName);
+    // The next line, without its LF.
+    void Line(std::string_view line);
+    // The cases read; a file without any is a UsageError.
+    CaseTable Finish();
+
+private:
+    std::string casesName_;
+    int lineNumber_ = 0;
+    CaseTable cases_;
+};
+
 // Reads the text of a cases file. `casesName` names it in the messages:
 // a UsageError "CASES:LINE: what is wrong", UTF-8.
-std::vector<GradingCase> ParseCases(std::string_view text, const std::string& casesName);
+CaseTable ParseCases(std::string_view text, const std::string& casesName);
 
 // Reads and parses the file; one that cannot be read is a UsageError "CASES: message".
-std::vector<GradingCase> ReadCases(const std::string& path);
+CaseTable ReadCases(const std::string& path);
 
 }  // namespace sekiran

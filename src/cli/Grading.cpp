@@ -1,12 +1,17 @@
 #include "cli/Grading.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
-#include "cli/BatchRun.h"
+#include "cli/FileMessage.h"
+#include "cli/ReportWriter.h"
+#include "cli/SingleRun.h"
 #include "text/TerminalText.h"
 #include "files/ProgramFile.h"
 
@@ -28,7 +33,7 @@ private:
     std::string text_;
 };
 
-std::string Compare(const GradingCase& c, const Machine& machine, RunResult result)
+std::string Compare(const CaseView& c, const Machine& machine, RunResult result)
 {
     Unmet unmet;
     const auto hole = [&](int h, std::uint64_t want) {
@@ -69,16 +74,14 @@ std::string Compare(const GradingCase& c, const Machine& machine, RunResult resu
 
 // The run of one case as a single run with the case's settings: its messages
 // are not wanted, and the converter is the thread's own.
-CaseOutcome GradeCase(const GradingCase& c, const ProgramTable& program, std::uint32_t maxSteps,
+CaseOutcome GradeCase(const CaseView& c, const ProgramTable& program, std::uint32_t maxSteps,
                       const TerminalText& terminal)
 {
-    RunnerOptions options;
-    options.StartLine = c.StartLine;
-    options.Counts = c.Counts;
-    options.StepsEach = c.StepsEach;
-    options.MaxSteps = c.MaxSteps.value_or(maxSteps);
+    RunSettings settings = c.Settings;
+    if (!settings.MaxSteps)
+        settings.MaxSteps = maxSteps;
     std::ostream discard(nullptr);
-    BatchRun run(options, terminal, discard, discard);
+    SingleRun run(settings, c.Counts, terminal, discard, discard);
     run.RunMachine().Program = program;
     const RunResult result = run.RunProgram();
     CaseOutcome outcome{c.Name, false, Compare(c, run.RunMachine(), result)};
@@ -86,21 +89,22 @@ CaseOutcome GradeCase(const GradingCase& c, const ProgramTable& program, std::ui
     return outcome;
 }
 
-FileOutcome Grade(const std::string& path, const std::vector<GradingCase>& cases,
+FileOutcome Grade(const std::string& path, const CaseTable& cases,
                   std::uint32_t maxSteps, const TerminalText& terminal)
 {
     FileOutcome outcome;
     outcome.File = path;
-    outcome.Total = cases.size();
+    outcome.Total = cases.Size();
     ProgramTable program;
     try {
         LoadProgram(program, path);
     } catch (const SekiranError& error) {
-        outcome.Error = error.what();
+        outcome.Error = ErrorText(error);
         return outcome;
     }
-    for (const GradingCase& c : cases)
-        outcome.Cases.push_back(GradeCase(c, program, maxSteps, terminal));
+    outcome.Cases.reserve(cases.Size());
+    for (std::size_t i = 0; i < cases.Size(); ++i)
+        outcome.Cases.push_back(GradeCase(cases[i], program, maxSteps, terminal));
     return outcome;
 }
 
@@ -112,35 +116,109 @@ std::size_t FileOutcome::Passed() const
         std::count_if(Cases.begin(), Cases.end(), [](const CaseOutcome& c) { return c.Passed; }));
 }
 
-std::vector<FileOutcome> GradeFiles(const std::vector<std::string>& files,
-                                    const std::vector<GradingCase>& cases, std::uint32_t maxSteps,
-                                    unsigned jobs)
+namespace {
+
+// The files being graded and those graded but waiting for an earlier one: a
+// file is taken only while fewer than `window` are, and an outcome goes to the
+// writers as soon as every file before it has gone, by whichever thread
+// completes that run of files.
+class HandOver {
+public:
+    HandOver(std::size_t files, std::size_t window, const std::vector<ReportWriter*>& writers)
+        : files_(files), window_(window), waiting_(window), writers_(writers)
+    {
+    }
+
+    // The next file to grade, or nothing when there is none or the grading stopped.
+    std::optional<std::size_t> Take()
+    {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return failure_ || next_ == files_ || next_ < written_ + window_; });
+        if (failure_ || next_ == files_)
+            return std::nullopt;
+        return next_++;
+    }
+
+    void Give(std::size_t file, FileOutcome outcome)
+    {
+        const std::lock_guard lock(mutex_);
+        if (failure_)
+            return;
+        waiting_[file % window_] = std::move(outcome);
+        try {
+            for (std::optional<FileOutcome>* first; *(first = &waiting_[written_ % window_]);) {
+                for (ReportWriter* writer : writers_)
+                    writer->Add(**first);
+                first->reset();
+                ++written_;
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        room_.notify_all();
+    }
+
+    // Ends the grading: no file is taken after this one.
+    void Fail(std::exception_ptr failure)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!failure_)
+            failure_ = failure;
+        room_.notify_all();
+    }
+
+    // Once every thread has ended: the first failure, if any.
+    std::exception_ptr Failure() const { return failure_; }
+
+private:
+    const std::size_t files_;
+    const std::size_t window_;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    std::size_t next_ = 0;
+    std::size_t written_ = 0;
+    std::vector<std::optional<FileOutcome>> waiting_;
+    const std::vector<ReportWriter*>& writers_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps,
+                unsigned jobs, const std::vector<ReportWriter*>& writers)
 {
-    std::vector<FileOutcome> outcomes(files.size());
-    const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(files.size(), 1));
-    std::vector<std::exception_ptr> failures(threads);
-    // Each thread takes the next file not yet taken and writes only its slot.
-    std::atomic<std::size_t> next{0};
-    const auto work = [&](std::size_t thread) {
+    // No more threads than can run at once with some to spare, since each
+    // holds its machines: more would only take memory.
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(jobs, MaxThreadsPerHardwareThread * HardwareThreads()), 1,
+        std::max<std::size_t>(files.size(), 1));
+    // Each thread may hold one file it grades and one that waits for an
+    // earlier file, so that one slow file does not stop the others at once.
+    HandOver handOver(files.size(), 2 * threads, writers);
+    const auto work = [&] {
         try {
             const TerminalText terminal("UTF-8");
-            for (std::size_t i; (i = next++) < files.size();)
-                outcomes[i] = Grade(files[i], cases, maxSteps, terminal);
+            while (const auto i = handOver.Take())
+                handOver.Give(*i, Grade(files[*i], cases, maxSteps, terminal));
         } catch (...) {
-            failures[thread] = std::current_exception();
+            handOver.Fail(std::current_exception());
         }
     };
-    if (threads == 1) {
-        work(0);
-    } else {
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 0; t < threads; ++t)
-            pool.emplace_back(work, t);
+    {
+        // The calling thread grades too, so that the grading goes on with
+        // the threads that could be made when the system refuses more.
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
+        work();
     }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-    return outcomes;
+    if (const std::exception_ptr failure = handOver.Failure())
+        std::rethrow_exception(failure);
+    for (ReportWriter* writer : writers)
+        writer->Finish();
 }
 
 unsigned HardwareThreads()

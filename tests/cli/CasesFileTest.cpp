@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/RunnerOptions.h"
+#include "cli/CommandLine.h"
 
 using namespace sekiran;
 
@@ -29,15 +29,15 @@ TEST(CasesFileTest, ReadsSetupAndExpectationsInOrder)
         "same hole both sides: 1=1 -> 1=1 result=max-steps steps=7\n"
         "bare:->\n",
         "c.txt");
-    ASSERT_EQ(cases.size(), 3u);
+    ASSERT_EQ(cases.Size(), 3u);
 
-    const GradingCase& c = cases[0];
+    const CaseView c = cases[0];
     EXPECT_EQ(c.Name, "3x4");
     EXPECT_EQ(c.Line, 3);
-    EXPECT_EQ(c.Counts, (std::vector<std::pair<int, std::uint32_t>>{{1, 3}, {2, 4}}));
-    EXPECT_EQ(c.StartLine, 2);
-    EXPECT_EQ(c.MaxSteps, 50u);
-    EXPECT_EQ(c.StepsEach, "0");
+    EXPECT_EQ(std::vector<HoleCount>(c.Counts.begin(), c.Counts.end()), (std::vector<HoleCount>{{1, 3}, {2, 4}}));
+    EXPECT_EQ(c.Settings.StartLine, 2);
+    EXPECT_EQ(c.Settings.MaxSteps, 50u);
+    EXPECT_EQ(c.Settings.StepsEach, 0u);
     using K = Expectation::Kind;
     ASSERT_EQ(c.Expect.size(), 4u);
     EXPECT_EQ(c.Expect[0].What, K::Hole);
@@ -50,11 +50,11 @@ TEST(CasesFileTest, ReadsSetupAndExpectationsInOrder)
     EXPECT_EQ(c.Expect[3].What, K::Result);
     EXPECT_EQ(c.Expect[3].Result, RunResult::Ended);
 
-    const GradingCase& d = cases[1];
+    const CaseView d = cases[1];
     EXPECT_EQ(d.Line, 4);
-    EXPECT_EQ(d.StartLine, 1);
-    EXPECT_EQ(d.MaxSteps, std::nullopt);
-    EXPECT_EQ(d.StepsEach, "1000");
+    EXPECT_EQ(d.Settings.StartLine, 1);
+    EXPECT_EQ(d.Settings.MaxSteps, std::nullopt);
+    EXPECT_EQ(d.Settings.StepsEach, 1000u);
     ASSERT_EQ(d.Expect.size(), 3u);
     EXPECT_EQ(d.Expect[1].What, K::Result);
     EXPECT_EQ(d.Expect[1].Result, RunResult::MaxSteps);
@@ -127,4 +127,28 @@ TEST(CasesFileTest, EveryMistakeNamesTheFileAndLine)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
+}
+
+TEST(CasesFileTest, ManyCasesKeepTheirOwnPartsAndNamesAreFoundAgain)
+{
+    // Enough cases for the packed arrays and the name index to grow many times.
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "c" + std::to_string(i) + ": " + std::string(i % 3, ' ') + (i % 2 ? "1=" + std::to_string(i) : "") +
+                " -> " + std::to_string(i % 255 + 1) + "=" + std::to_string(i) + "\n";
+    const CaseTable cases = ParseCases(text, "c.txt");
+    ASSERT_EQ(cases.Size(), 5000u);
+    for (std::size_t i : {0u, 1u, 2u, 254u, 4999u}) {
+        const CaseView c = cases[i];
+        EXPECT_EQ(c.Name, "c" + std::to_string(i));
+        EXPECT_EQ(c.Line, static_cast<int>(i + 1));
+        ASSERT_EQ(c.Counts.size(), i % 2);
+        if (i % 2) {
+            EXPECT_EQ(c.Counts[0], (HoleCount{1, static_cast<std::uint32_t>(i)}));
+        }
+        ASSERT_EQ(c.Expect.size(), 2u);
+        EXPECT_EQ(c.Expect[0].Hole, i % 255 + 1);
+        EXPECT_EQ(c.Expect[0].Value, i);
+    }
+    EXPECT_EQ(ErrorOf(text + "c1234: -> 1=1\n"), "c.txt:5001: ケースの名前 'c1234' は 1235 行目にもあります");
 }
