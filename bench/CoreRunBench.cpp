@@ -16,7 +16,7 @@
 
 #include "MultiplyProgram.h"
 #include "NullScreen.h"
-#include "cli/BatchRun.h"
+#include "cli/SingleRun.h"
 #include "files/ProgramFile.h"
 #include "run/RunControl.h"
 
@@ -75,15 +75,14 @@ void BM_SekiranRun(benchmark::State& state)
         bench::LoadMultiply(m, A, B);
         SaveProgram(m.Program, path);
     }
-    RunnerOptions options;
-    options.Path = path;
-    options.Counts = {{1, A}, {2, B}};
+    const RunSettings settings;
+    const HoleCount counts[] = {{1, A}, {2, B}};
     const TerminalText terminal("UTF-8");
     std::uint64_t steps = 0;
     for (auto _ : state) {
         std::ostringstream out, err;
-        BatchRun run(options, terminal, out, err);
-        if (run.Execute() != ExitCode::Ended || out.str().find("hole\t3\t14288400\n") == std::string::npos)
+        SingleRun run(settings, counts, terminal, out, err);
+        if (run.Execute(path) != ExitCode::Ended || out.str().find("hole\t3\t14288400\n") == std::string::npos)
             state.SkipWithError("wrong product");
         steps += bench::MultiplySteps(A, B);
     }

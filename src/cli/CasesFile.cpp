@@ -8,7 +8,8 @@
 #include <map>
 #include <set>
 
-#include "cli/RunnerOptions.h"
+#include "cli/CommandLine.h"
+#include "cli/SettingTable.h"
 #include "files/FileError.h"
 
 namespace sekiran {
@@ -38,82 +39,55 @@ std::vector<std::string_view> Tokens(std::string_view text)
     }
 }
 
-// What the keys of the two sides mean, so that a token on the wrong side is
-// named as such rather than as unknown.
-bool SetupKey(std::string_view key)
-{
-    return key == "start" || key == "max-steps" || key == "steps-each";
-}
-
-bool ExpectKey(std::string_view key)
-{
-    return key == "others" || key == "result" || key == "steps" || key == "steps<";
-}
-
 // Parses the tokens of one case line; every message is prefixed by the caller.
 class CaseLine {
 public:
     explicit CaseLine(GradingCase& gradingCase) : case_(gradingCase) {}
 
-    void Setup(std::string_view token)
+    void Add(CaseSide side, std::string_view token)
     {
-        const auto [key, value] = Split(token);
-        if (key == "start")
-            case_.StartLine = static_cast<int>(Number(token, value, 1, 255, "start の行番号は 1 から 255 です"));
-        else if (key == "max-steps")
-            case_.MaxSteps = static_cast<std::uint32_t>(
-                Number(token, value, 0, UINT32_MAX, "max-steps のステップ数は 0 から 4294967295 です"));
-        else if (key == "steps-each")
-            case_.StepsEach = std::to_string(
-                Number(token, value, 0, INT32_MAX, "steps-each のステップ数は 0 から 2147483647 です"));
-        else if (IsHole(key))
-            case_.Counts.emplace_back(Hole(token, key), Count(token, value));
-        else if (ExpectKey(key))
-            throw Fault("'->' の後に書く指定です: '" + std::string(token) + "'");
-        else
-            throw Fault("知らない指定です: '" + std::string(token) + "'");
-        Once(setupSeen_, IsHole(key) ? HoleKey(token, key) : std::string(key), token);
-    }
-
-    void Expect(std::string_view token)
-    {
-        const auto [key, value] = Split(token);
-        Expectation e{};
-        if (key == "steps" || key == "steps<") {
-            e.What = key == "steps" ? Expectation::Kind::Steps : Expectation::Kind::StepsAtMost;
-            e.Value = Number(token, value, 0, UINT32_MAX, "steps のステップ数は 0 から 4294967295 です");
-            Once(expectSeen_, "steps", token);
-        } else if (key == "others") {
-            if (value != "0")
-                throw Fault("others は others=0 とだけ書けます: '" + std::string(token) + "'");
-            e.What = Expectation::Kind::OthersEmpty;
-            Once(expectSeen_, "others", token);
-        } else if (key == "result") {
-            const auto result = value ? RunResultNamed(*value) : std::nullopt;
-            if (!result)
-                throw Fault("result は ended, operand, range, overflow, max-steps のどれかです: '" +
-                            std::string(token) + "'");
-            e.What = Expectation::Kind::Result;
-            e.Result = *result;
-            Once(expectSeen_, "result", token);
-            resultGiven_ = true;
-        } else if (IsHole(key)) {
-            e.What = Expectation::Kind::Hole;
-            e.Hole = Hole(token, key);
-            e.Value = Count(token, value);
-            Once(expectSeen_, HoleKey(token, key), token);
-        } else if (SetupKey(key)) {
-            throw Fault("'->' の前に書く指定です: '" + std::string(token) + "'");
-        } else {
-            throw Fault("知らない指定です: '" + std::string(token) + "'");
+        const auto [key, text] = Split(token);
+        const CaseKeyRow* row = Row(side, key);
+        if (!row) {
+            if (Row(side == CaseSide::Setup ? CaseSide::Expect : CaseSide::Setup, key))
+                throw Fault(std::string(side == CaseSide::Setup ? "'->' の後に書く指定です: "
+                                                                : "'->' の前に書く指定です: ") +
+                            Quoted(token));
+            throw Fault("知らない指定です: " + Quoted(token));
         }
-        case_.Expect.push_back(e);
+        Value value{text.value_or("")};
+        switch (row->Form) {
+        case ValueForm::None:
+        case ValueForm::Text:
+            break;
+        case ValueForm::Number:
+            value.Number = Number(token, text, row->Range);
+            break;
+        case ValueForm::HoleCount:
+            value.Hole = static_cast<std::uint8_t>(Number(token, key, CaseHoleRange));
+            value.Number = Number(token, text, row->Range);
+            break;
+        case ValueForm::Choice: {
+            const auto chosen = text ? std::find(row->Choices.begin(), row->Choices.end(), *text) : row->Choices.end();
+            if (chosen == row->Choices.end())
+                throw Fault(std::string(row->Range.Message) + ": " + Quoted(token));
+            value.Number = static_cast<std::uint64_t>(chosen - row->Choices.begin());
+            break;
+        }
+        }
+        // "3" and "03" are the same hole.
+        const std::string once = row->Name.empty() ? std::to_string(value.Hole) : std::string(row->OnceAs);
+        if (!(side == CaseSide::Setup ? setupSeen_ : expectSeen_).insert(once).second)
+            throw Fault("同じ指定が2回あります: " + Quoted(token));
+        row->Set(case_, value);
     }
 
     void Finish()
     {
-        if (!resultGiven_)
-            case_.Expect.push_back({Expectation::Kind::Result, 0, 0, RunResult::Ended});
+        const bool resultGiven = std::any_of(case_.Expect.begin(), case_.Expect.end(),
+                                             [](const Expectation& e) { return e.What == Expectation::Kind::Result; });
+        if (!resultGiven)
+            case_.Expect.push_back({Expectation::Kind::Result, 0, RunResult::Ended, 0});
     }
 
     // A message without the file and line, which the caller adds.
@@ -137,51 +111,45 @@ private:
         return !key.empty() && key.find_first_not_of("0123456789") == std::string_view::npos;
     }
 
-    static std::uint64_t Number(std::string_view token, std::optional<std::string_view> value,
-                                std::uint64_t min, std::uint64_t max, const char* rule)
+    static const CaseKeyRow* Row(CaseSide side, std::string_view key)
     {
-        const auto number = value ? PlainDecimal(*value, max) : std::nullopt;
-        if (!number || *number < min)
-            throw Fault(std::string(rule) + ": '" + std::string(token) + "'");
+        const std::string_view name = IsHole(key) ? std::string_view() : key;
+        if (key.empty())
+            return nullptr;
+        for (const CaseKeyRow& row : CaseKeyRows())
+            if (row.Side == side && row.Name == name)
+                return &row;
+        return nullptr;
+    }
+
+    static std::string Quoted(std::string_view token) { return "'" + std::string(token) + "'"; }
+
+    static std::uint64_t Number(std::string_view token, std::optional<std::string_view> text,
+                                const NumberRange& range)
+    {
+        const auto number = text ? PlainNumber(*text, range) : std::nullopt;
+        if (!number)
+            throw Fault(std::string(range.Message) + ": " + Quoted(token));
         return *number;
     }
 
-    static int Hole(std::string_view token, std::string_view key)
-    {
-        return static_cast<int>(Number(token, key, 1, 255, "穴の番号は 1 から 255 です"));
-    }
-
-    static std::uint32_t Count(std::string_view token, std::optional<std::string_view> value)
-    {
-        return static_cast<std::uint32_t>(
-            Number(token, value, 0, UINT32_MAX, "石の数は 0 から 4294967295 です"));
-    }
-
-    // "3" and "03" are the same hole.
-    static std::string HoleKey(std::string_view token, std::string_view key)
-    {
-        return std::to_string(Hole(token, key));
-    }
-
-    static void Once(std::set<std::string>& seen, const std::string& key, std::string_view token)
-    {
-        if (!seen.insert(key).second)
-            throw Fault("同じ指定が2回あります: '" + std::string(token) + "'");
-    }
-
     GradingCase& case_;
-    bool resultGiven_ = false;
     std::set<std::string> setupSeen_;
     std::set<std::string> expectSeen_;
 };
 
 }  // namespace
 
-std::vector<GradingCase> ParseCases(std::string_view text, const std::string& casesName)
+void CaseTable::Add(GradingCase gradingCase)
+{
+    cases_.push_back(std::move(gradingCase));
+}
+
+CaseTable ParseCases(std::string_view text, const std::string& casesName)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")  // a byte order mark some editors write
         text.remove_prefix(3);
-    std::vector<GradingCase> cases;
+    CaseTable cases;
     std::map<std::string, int, std::less<>> names;
     for (int lineNumber = 1; !text.empty(); ++lineNumber) {
         const std::size_t end = std::min(text.find('\n'), text.size());
@@ -213,21 +181,21 @@ std::vector<GradingCase> ParseCases(std::string_view text, const std::string& ca
         try {
             CaseLine parts(c);
             for (std::string_view token : Tokens(rest.substr(0, arrow)))
-                parts.Setup(token);
+                parts.Add(CaseSide::Setup, token);
             for (std::string_view token : Tokens(rest.substr(arrow + 2)))
-                parts.Expect(token);
+                parts.Add(CaseSide::Expect, token);
             parts.Finish();
         } catch (const CaseLine::Fault& fault) {
             fail(fault.Text);
         }
-        cases.push_back(std::move(c));
+        cases.Add(std::move(c));
     }
-    if (cases.empty())
+    if (cases.Size() == 0)
         throw UsageError(casesName + ": ケースがありません");
     return cases;
 }
 
-std::vector<GradingCase> ReadCases(const std::string& path)
+CaseTable ReadCases(const std::string& path)
 {
     const auto failure = [&path](int errorNumber) {
         return UsageError(path + ": " + FileErrorFor(errorNumber, path).what());

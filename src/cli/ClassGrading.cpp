@@ -1,37 +1,38 @@
 #include "cli/ClassGrading.h"
 
+#include <memory>
+
 #include "cli/CasesFile.h"
 #include "cli/Grading.h"
-#include "cli/GradingReport.h"
+#include "cli/GradingRecords.h"
 #include "cli/JunitReport.h"
-#include "files/FileError.h"
-#include "files/ReplaceFile.h"
 
 namespace sekiran {
 
-ExitCode GradeClass(const RunnerOptions& options, const TerminalText& terminal, std::ostream& out,
-                    std::ostream& err)
+ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::ostream& out, std::ostream& err)
 {
-    std::vector<GradingCase> cases;
+    CaseTable cases;
     try {
-        cases = ReadCases(*options.Cases);
+        cases = ReadCases(*line.Cases);
     } catch (const UsageError& error) {
         err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
         return ExitCode::Usage;
     }
-    const std::vector<FileOutcome> outcomes =
-        GradeFiles(options.Files, cases, options.MaxSteps.value_or(DefaultCaseMaxSteps),
-                   options.Jobs.value_or(HardwareThreads()));
-    const bool allPassed = WriteGradingRecords(out, terminal, outcomes);
-    if (options.Junit) {
-        try {
-            ReplaceFile(*options.Junit, JunitReport(outcomes));
-        } catch (const FileError& error) {
-            err << "sekiran-run: " << terminal.FromMessage(*options.Junit + ": " + error.what()) << '\n';
-            return ExitCode::Internal;
-        }
+    RecordsWriter records(out, terminal);
+    std::vector<ReportWriter*> writers = {&records};
+    std::unique_ptr<JunitWriter> junit;
+    if (line.Junit) {
+        junit = std::make_unique<JunitWriter>(*line.Junit);
+        writers.push_back(junit.get());
     }
-    return allPassed ? ExitCode::Ended : ExitCode::CasesFailed;
+    try {
+        GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
+                   line.Jobs.value_or(HardwareThreads()), writers);
+    } catch (const ReportWriteError& error) {
+        err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
+        return ExitCode::Internal;
+    }
+    return records.AllPassed() ? ExitCode::Ended : ExitCode::CasesFailed;
 }
 
 }  // namespace sekiran

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
+#include "cli/CommandLine.h"
 #include "cli/ExitCode.h"
-#include "cli/RunnerOptions.h"
 #include "text/TerminalText.h"
 
 namespace sekiran {
@@ -11,7 +11,6 @@ namespace sekiran {
 // The --cases mode: reads the cases, grades every file, prints the records and
 // writes the JUnit report. Ended when every case passed, CasesFailed when any
 // did not, Usage for a bad cases file, Internal when the report cannot be written.
-ExitCode GradeClass(const RunnerOptions& options, const TerminalText& terminal, std::ostream& out,
-                    std::ostream& err);
+ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::ostream& out, std::ostream& err);
 
 }  // namespace sekiran

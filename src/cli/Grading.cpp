@@ -6,7 +6,8 @@
 #include <ostream>
 #include <thread>
 
-#include "cli/BatchRun.h"
+#include "cli/ReportWriter.h"
+#include "cli/SingleRun.h"
 #include "text/TerminalText.h"
 #include "files/ProgramFile.h"
 
@@ -28,7 +29,7 @@ private:
     std::string text_;
 };
 
-std::string Compare(const GradingCase& c, const Machine& machine, RunResult result)
+std::string Compare(const CaseView& c, const Machine& machine, RunResult result)
 {
     Unmet unmet;
     const auto hole = [&](int h, std::uint64_t want) {
@@ -69,16 +70,14 @@ std::string Compare(const GradingCase& c, const Machine& machine, RunResult resu
 
 // The run of one case as a single run with the case's settings: its messages
 // are not wanted, and the converter is the thread's own.
-CaseOutcome GradeCase(const GradingCase& c, const ProgramTable& program, std::uint32_t maxSteps,
+CaseOutcome GradeCase(const CaseView& c, const ProgramTable& program, std::uint32_t maxSteps,
                       const TerminalText& terminal)
 {
-    RunnerOptions options;
-    options.StartLine = c.StartLine;
-    options.Counts = c.Counts;
-    options.StepsEach = c.StepsEach;
-    options.MaxSteps = c.MaxSteps.value_or(maxSteps);
+    RunSettings settings = c.Settings;
+    if (!settings.MaxSteps)
+        settings.MaxSteps = maxSteps;
     std::ostream discard(nullptr);
-    BatchRun run(options, terminal, discard, discard);
+    SingleRun run(settings, c.Counts, terminal, discard, discard);
     run.RunMachine().Program = program;
     const RunResult result = run.RunProgram();
     CaseOutcome outcome{c.Name, false, Compare(c, run.RunMachine(), result)};
@@ -86,12 +85,12 @@ CaseOutcome GradeCase(const GradingCase& c, const ProgramTable& program, std::ui
     return outcome;
 }
 
-FileOutcome Grade(const std::string& path, const std::vector<GradingCase>& cases,
+FileOutcome Grade(const std::string& path, const CaseTable& cases,
                   std::uint32_t maxSteps, const TerminalText& terminal)
 {
     FileOutcome outcome;
     outcome.File = path;
-    outcome.Total = cases.size();
+    outcome.Total = cases.Size();
     ProgramTable program;
     try {
         LoadProgram(program, path);
@@ -99,8 +98,9 @@ FileOutcome Grade(const std::string& path, const std::vector<GradingCase>& cases
         outcome.Error = error.what();
         return outcome;
     }
-    for (const GradingCase& c : cases)
-        outcome.Cases.push_back(GradeCase(c, program, maxSteps, terminal));
+    outcome.Cases.reserve(cases.Size());
+    for (std::size_t i = 0; i < cases.Size(); ++i)
+        outcome.Cases.push_back(GradeCase(cases[i], program, maxSteps, terminal));
     return outcome;
 }
 
@@ -112,9 +112,8 @@ std::size_t FileOutcome::Passed() const
         std::count_if(Cases.begin(), Cases.end(), [](const CaseOutcome& c) { return c.Passed; }));
 }
 
-std::vector<FileOutcome> GradeFiles(const std::vector<std::string>& files,
-                                    const std::vector<GradingCase>& cases, std::uint32_t maxSteps,
-                                    unsigned jobs)
+void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps,
+                unsigned jobs, const std::vector<ReportWriter*>& writers)
 {
     std::vector<FileOutcome> outcomes(files.size());
     const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(files.size(), 1));
@@ -140,7 +139,11 @@ std::vector<FileOutcome> GradeFiles(const std::vector<std::string>& files,
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
-    return outcomes;
+    for (const FileOutcome& outcome : outcomes)
+        for (ReportWriter* writer : writers)
+            writer->Add(outcome);
+    for (ReportWriter* writer : writers)
+        writer->Finish();
 }
 
 unsigned HardwareThreads()

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CasesFile.h"
@@ -14,7 +15,7 @@ namespace sekiran {
 inline constexpr std::uint32_t DefaultCaseMaxSteps = 100000000;
 
 struct CaseOutcome {
-    std::string Name;
+    std::string_view Name;  // the case's, in the table
     bool Passed = false;
     // Every unmet expectation, "what: got X, want Y", joined by "; ".
     std::string What;
@@ -25,18 +26,21 @@ struct FileOutcome {
     // The reader's message (UTF-8) when the file could not be read; then
     // Cases is empty and every case counts as failed.
     std::optional<std::string> Error;
+    // One per case of the table, in its order.
     std::vector<CaseOutcome> Cases;
     std::size_t Total = 0;
 
     std::size_t Passed() const;
 };
 
-// Reads each file once and runs every case from a fresh machine holding it.
-// Grades the files on `jobs` threads, each with machines of its own; the
-// outcomes come in the order of `files`, whatever the number of threads.
-std::vector<FileOutcome> GradeFiles(const std::vector<std::string>& files,
-                                    const std::vector<GradingCase>& cases, std::uint32_t maxSteps,
-                                    unsigned jobs);
+class ReportWriter;
+
+// Reads each file once and runs every case from a fresh machine holding it;
+// `maxSteps` is the limit of a case that names none. Grades the files on
+// `jobs` threads, each with machines of its own, and hands each outcome to
+// every writer in the order of `files`, whatever the number of threads.
+void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps,
+                unsigned jobs, const std::vector<ReportWriter*>& writers);
 
 // The number of hardware threads, 1 when the system does not say.
 unsigned HardwareThreads();

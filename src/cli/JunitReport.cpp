@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "files/FileError.h"
+#include "files/ReplaceFile.h"
 #include "text/TerminalText.h"
 
 namespace sekiran {
@@ -13,7 +15,7 @@ namespace {
 // other control characters, which XML cannot carry at all, shown as \xHH.
 class XmlText {
 public:
-    std::string operator()(const std::string& text) const
+    std::string operator()(std::string_view text) const
     {
         const std::string utf8 = utf8_.FromMessage(text);
         std::string out;
@@ -55,43 +57,51 @@ std::string Attribute(const char* name, std::size_t value)
 
 }  // namespace
 
-std::string JunitReport(const std::vector<FileOutcome>& outcomes)
+void JunitWriter::Add(const FileOutcome& file)
 {
-    const XmlText xml;
-    std::size_t tests = 0, failures = 0, errors = 0;
-    std::string suites;
-    for (const FileOutcome& file : outcomes) {
-        const std::string name = xml(file.File);
-        if (file.Error) {
-            ++tests;
-            ++errors;
-            const std::string message = xml(*file.Error);
-            suites += "  <testsuite name=\"" + name + '"' + Attribute("tests", 1) +
-                      Attribute("failures", 0) + Attribute("errors", 1) + ">\n" +
-                      "    <testcase classname=\"" + name + "\" name=\"read\">\n" +
-                      "      <error message=\"" + message + "\">" + message + "</error>\n" +
-                      "    </testcase>\n  </testsuite>\n";
+    static const XmlText xml;
+    const std::string name = xml(file.File);
+    if (file.Error) {
+        ++tests_;
+        ++errors_;
+        const std::string message = xml(*file.Error);
+        suites_ += "  <testsuite name=\"" + name + '"' + Attribute("tests", 1) + Attribute("failures", 0) +
+                   Attribute("errors", 1) + ">\n" + "    <testcase classname=\"" + name + "\" name=\"read\">\n" +
+                   "      <error message=\"" + message + "\">" + message + "</error>\n" +
+                   "    </testcase>\n  </testsuite>\n";
+        return;
+    }
+    const std::size_t failed = file.Cases.size() - file.Passed();
+    tests_ += file.Cases.size();
+    failures_ += failed;
+    suites_ += "  <testsuite name=\"" + name + '"' + Attribute("tests", file.Cases.size()) +
+               Attribute("failures", failed) + Attribute("errors", 0) + ">\n";
+    for (const CaseOutcome& c : file.Cases) {
+        suites_ += "    <testcase classname=\"" + name + "\" name=\"" + xml(c.Name) + '"';
+        if (c.Passed) {
+            suites_ += "/>\n";
             continue;
         }
-        const std::size_t failed = file.Cases.size() - file.Passed();
-        tests += file.Cases.size();
-        failures += failed;
-        suites += "  <testsuite name=\"" + name + '"' + Attribute("tests", file.Cases.size()) +
-                  Attribute("failures", failed) + Attribute("errors", 0) + ">\n";
-        for (const CaseOutcome& c : file.Cases) {
-            suites += "    <testcase classname=\"" + name + "\" name=\"" + xml(c.Name) + '"';
-            if (c.Passed) {
-                suites += "/>\n";
-                continue;
-            }
-            const std::string what = xml(c.What);
-            suites += ">\n      <failure message=\"" + what + "\">" + what + "</failure>\n    </testcase>\n";
-        }
-        suites += "  </testsuite>\n";
+        const std::string what = xml(c.What);
+        suites_ += ">\n      <failure message=\"" + what + "\">" + what + "</failure>\n    </testcase>\n";
     }
+    suites_ += "  </testsuite>\n";
+}
+
+std::string JunitWriter::Document() const
+{
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"sekiran-run\"" +
-           Attribute("tests", tests) + Attribute("failures", failures) + Attribute("errors", errors) +
-           ">\n" + suites + "</testsuites>\n";
+           Attribute("tests", tests_) + Attribute("failures", failures_) + Attribute("errors", errors_) + ">\n" +
+           suites_ + "</testsuites>\n";
+}
+
+void JunitWriter::Finish()
+{
+    try {
+        ReplaceFile(path_, Document());
+    } catch (const FileError& error) {
+        throw ReportWriteError(path_ + ": " + error.what());
+    }
 }
 
 }  // namespace sekiran

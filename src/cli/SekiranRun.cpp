@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/BatchRun.h"
 #include "cli/ClassGrading.h"
 #include "cli/ExitCode.h"
-#include "cli/RunnerOptions.h"
+#include "cli/CommandLine.h"
+#include "cli/SingleRun.h"
 #include "text/TerminalText.h"
 
 using namespace sekiran;
@@ -33,25 +33,25 @@ int Main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
     const auto terminal = OpenTerminal();
 
-    RunnerOptions options;
+    CommandLine line;
     try {
-        options = ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc));
+        line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {
         std::cerr << "sekiran-run: " << terminal->FromMessage(error.what()) << '\n'
                   << terminal->FromMessage(UsageText());
         return static_cast<int>(ExitCode::Usage);
     }
-    if (options.Help) {
+    if (line.Help) {
         std::cout << terminal->FromMessage(UsageText());
         return std::cout.flush() ? 0 : static_cast<int>(ExitCode::Internal);
     }
 
     ExitCode code;
-    if (options.Cases) {
-        code = GradeClass(options, *terminal, std::cout, std::cerr);
+    if (line.Cases) {
+        code = GradeClass(line, *terminal, std::cout, std::cerr);
     } else {
-        BatchRun run(options, *terminal, std::cout, std::cerr);
-        code = run.Execute();
+        SingleRun run(line.Run, line.Counts, *terminal, std::cout, std::cerr);
+        code = run.Execute(line.Files.front());
     }
     if (!std::cout.flush()) {
         std::cerr << "sekiran-run: " << terminal->FromMessage("出力を書き込めませんでした") << '\n';

@@ -34,7 +34,12 @@ void RunControl::Run(std::string_view stepsEachText)
     if (k == 0)
         k = 1;
     screen_.ShowStepsEach(std::to_string(k));
+    RunEvery(k);
+}
 
+void RunControl::RunEvery(std::uint32_t stepsEach)
+{
+    const std::uint32_t k = stepsEach == 0 ? 1 : stepsEach;
     struct Depth {
         int& depth;
         explicit Depth(int& d) : depth(d) { ++depth; }

@@ -45,6 +45,8 @@ public:
     // Runs until a step fails or a pause is seen, yielding before a step
     // whenever the step count is a multiple of the interval read from the text.
     void Run(std::string_view stepsEachText);
+    // The same with the interval as a number, which no field shows: 0 runs as 1.
+    void RunEvery(std::uint32_t stepsEach);
     void Pause() { pauseRequested_ = true; }
     void SetShowProgress(bool on) { showProgress_ = on; }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/RunnerOptions.h"
+#include "cli/CommandLine.h"
 
 using namespace sekiran;
 
@@ -29,15 +29,15 @@ TEST(CasesFileTest, ReadsSetupAndExpectationsInOrder)
         "same hole both sides: 1=1 -> 1=1 result=max-steps steps=7\n"
         "bare:->\n",
         "c.txt");
-    ASSERT_EQ(cases.size(), 3u);
+    ASSERT_EQ(cases.Size(), 3u);
 
-    const GradingCase& c = cases[0];
+    const CaseView c = cases[0];
     EXPECT_EQ(c.Name, "3x4");
     EXPECT_EQ(c.Line, 3);
-    EXPECT_EQ(c.Counts, (std::vector<std::pair<int, std::uint32_t>>{{1, 3}, {2, 4}}));
-    EXPECT_EQ(c.StartLine, 2);
-    EXPECT_EQ(c.MaxSteps, 50u);
-    EXPECT_EQ(c.StepsEach, "0");
+    EXPECT_EQ(std::vector<HoleCount>(c.Counts.begin(), c.Counts.end()), (std::vector<HoleCount>{{1, 3}, {2, 4}}));
+    EXPECT_EQ(c.Settings.StartLine, 2);
+    EXPECT_EQ(c.Settings.MaxSteps, 50u);
+    EXPECT_EQ(c.Settings.StepsEach, 0u);
     using K = Expectation::Kind;
     ASSERT_EQ(c.Expect.size(), 4u);
     EXPECT_EQ(c.Expect[0].What, K::Hole);
@@ -50,11 +50,11 @@ TEST(CasesFileTest, ReadsSetupAndExpectationsInOrder)
     EXPECT_EQ(c.Expect[3].What, K::Result);
     EXPECT_EQ(c.Expect[3].Result, RunResult::Ended);
 
-    const GradingCase& d = cases[1];
+    const CaseView d = cases[1];
     EXPECT_EQ(d.Line, 4);
-    EXPECT_EQ(d.StartLine, 1);
-    EXPECT_EQ(d.MaxSteps, std::nullopt);
-    EXPECT_EQ(d.StepsEach, "1000");
+    EXPECT_EQ(d.Settings.StartLine, 1);
+    EXPECT_EQ(d.Settings.MaxSteps, std::nullopt);
+    EXPECT_EQ(d.Settings.StepsEach, 1000u);
     ASSERT_EQ(d.Expect.size(), 3u);
     EXPECT_EQ(d.Expect[1].What, K::Result);
     EXPECT_EQ(d.Expect[1].Result, RunResult::MaxSteps);

@@ -3,13 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "cli/ExitCode.h"
 #include "cli/RunResult.h"
-#include "cli/RunnerOptions.h"
+#include "cli/RunSettings.h"
 #include "text/TerminalText.h"
 #include "machine/Machine.h"
 #include "run/RunControl.h"
@@ -18,14 +19,14 @@ namespace sekiran {
 
 // One run of a program without a window: the screen of run control is the
 // output streams. Records are TAB-separated lines on `out`; messages go to `err`.
-class BatchRun : private RunScreen {
+class SingleRun : private RunScreen {
 public:
-    BatchRun(const RunnerOptions& options, const TerminalText& terminal, std::ostream& out,
-             std::ostream& err);
+    SingleRun(const RunSettings& settings, std::span<const HoleCount> counts, const TerminalText& terminal,
+              std::ostream& out, std::ostream& err);
 
     // Loads the file, commits the counts, prepares and runs; prints the trace,
     // the messages and the summary, and says how the run finished.
-    ExitCode Execute();
+    ExitCode Execute(const std::string& path);
 
     // The machine, for a program read elsewhere and for the state after a run.
     Machine& RunMachine() { return machine_; }
@@ -35,7 +36,7 @@ public:
 
 private:
     void ShowConsoleState(ConsoleState) override {}
-    void ShowStepsEach(const std::string& text) override { stepsEach_ = std::stoul(text); }
+    void ShowStepsEach(const std::string&) override {}
     void ShowOperandMessage() override;
     // Called after every executed line, comments included: the trace record,
     // then the step limit for the line that comes next.
@@ -50,14 +51,16 @@ private:
     void WriteSummary(std::string_view result);
     const std::string& ProgramText(int line, Field field);
 
-    const RunnerOptions& options_;
+    const RunSettings& settings_;
+    std::span<const HoleCount> counts_;
     const TerminalText& terminal_;
     std::ostream& out_;
     std::ostream& err_;
     Machine machine_;
     RunControl run_{machine_, *this};
 
-    std::uint64_t stepsEach_ = 1;
+    // The interval as the run uses it: 0 runs as 1.
+    std::uint64_t stepsEach_;
     std::uint64_t yields_ = 0;
     bool operandMessage_ = false;
     bool limitReached_ = false;

@@ -1,4 +1,6 @@
-#include "cli/BatchRun.h"
+#include "cli/SingleRun.h"
+
+#include <algorithm>
 
 #include "files/ProgramFile.h"
 
@@ -13,21 +15,26 @@ bool CountsAStep(LineKind kind)
 
 }  // namespace
 
-BatchRun::BatchRun(const RunnerOptions& options, const TerminalText& terminal, std::ostream& out,
-                   std::ostream& err)
-    : options_(options), terminal_(terminal), out_(out), err_(err)
+SingleRun::SingleRun(const RunSettings& settings, std::span<const HoleCount> counts, const TerminalText& terminal,
+                     std::ostream& out, std::ostream& err)
+    : settings_(settings),
+      counts_(counts),
+      terminal_(terminal),
+      out_(out),
+      err_(err),
+      stepsEach_(std::max<std::uint32_t>(settings.StepsEach, 1))
 {
 }
 
-void BatchRun::Message(const char* utf8)
+void SingleRun::Message(const char* utf8)
 {
     err_ << terminal_.FromMessage(utf8) << '\n';
 }
 
-ExitCode BatchRun::Execute()
+ExitCode SingleRun::Execute(const std::string& path)
 {
     try {
-        LoadProgram(machine_.Program, options_.Path);
+        LoadProgram(machine_.Program, path);
     } catch (const SekiranError& error) {
         // The reader's overflow (a 256th line, an overlong field) is a fault of
         // the file as well: the program is not run.
@@ -46,20 +53,20 @@ ExitCode BatchRun::Execute()
     return ExitCode::MaxSteps;
 }
 
-RunResult BatchRun::RunProgram()
+RunResult SingleRun::RunProgram()
 {
-    for (const auto& [hole, count] : options_.Counts)
-        machine_.Memory.SetMemory(hole, count);
+    for (const HoleCount& c : counts_)
+        machine_.Memory.SetMemory(c.Hole, c.Count);
 
     // Only the trace needs to see every line; otherwise the step limit turns
     // the display on when it comes near (see WatchStepLimit).
-    run_.SetShowProgress(options_.Trace);
-    run_.Prepare(options_.StartLine);
-    if (options_.Trace)
+    run_.SetShowProgress(settings_.Trace);
+    run_.Prepare(settings_.StartLine);
+    if (settings_.Trace)
         Expect();
     CheckStepLimit();
     try {
-        run_.Run(options_.StepsEach);
+        run_.RunEvery(settings_.StepsEach);
     } catch (const RangeError& error) {
         Message(error.what());
         return RunResult::Range;
@@ -74,15 +81,15 @@ RunResult BatchRun::RunProgram()
     return RunResult::Ended;
 }
 
-void BatchRun::ShowOperandMessage()
+void SingleRun::ShowOperandMessage()
 {
     operandMessage_ = true;
     Message("不適切なオペランド");
 }
 
-void BatchRun::ShowProgressNow()
+void SingleRun::ShowProgressNow()
 {
-    if (options_.Trace) {
+    if (settings_.Trace) {
         out_ << "trace\t" << expectedLine_ << '\t' << ProgramText(expectedLine_, Field::Operation)
              << '\t' << ProgramText(expectedLine_, Field::Operand) << '\t';
         // I always changes its hole; D only when the hole held stones.
@@ -96,7 +103,7 @@ void BatchRun::ShowProgressNow()
     CheckStepLimit();
 }
 
-void BatchRun::Yield()
+void SingleRun::Yield()
 {
     ++yields_;
     if (!run_.ShowProgress())
@@ -106,15 +113,15 @@ void BatchRun::Yield()
 // With the display off no line is seen between two yields, and at most k
 // steps are counted from one yield to the next: once the limit is within
 // that reach, every line is watched again.
-void BatchRun::WatchStepLimit()
+void SingleRun::WatchStepLimit()
 {
-    if (!options_.MaxSteps || machine_.Step() + stepsEach_ <= *options_.MaxSteps)
+    if (!settings_.MaxSteps || machine_.Step() + stepsEach_ <= *settings_.MaxSteps)
         return;
     run_.SetShowProgress(true);
     CheckStepLimit();
 }
 
-void BatchRun::Expect()
+void SingleRun::Expect()
 {
     expectedLine_ = machine_.GyouNo();
     const DecodedLine& line = machine_.Program.Decoded(expectedLine_);
@@ -126,9 +133,9 @@ void BatchRun::Expect()
 
 // The limit allows that many steps: the run is stopped before a line that
 // would count one more, so a program that ends within the limit still ends.
-void BatchRun::CheckStepLimit()
+void SingleRun::CheckStepLimit()
 {
-    if (!options_.MaxSteps || machine_.Step() < *options_.MaxSteps)
+    if (!settings_.MaxSteps || machine_.Step() < *settings_.MaxSteps)
         return;
     if (!CountsAStep(machine_.Program.Decoded(machine_.GyouNo()).Kind))
         return;
@@ -136,7 +143,7 @@ void BatchRun::CheckStepLimit()
     run_.Pause();
 }
 
-const std::string& BatchRun::ProgramText(int line, Field field)
+const std::string& SingleRun::ProgramText(int line, Field field)
 {
     auto& texts = converted_[line];
     if (!texts) {
@@ -147,7 +154,7 @@ const std::string& BatchRun::ProgramText(int line, Field field)
     return (*texts)[field == Field::Operation ? 0 : 1];
 }
 
-void BatchRun::WriteSummary(std::string_view result)
+void SingleRun::WriteSummary(std::string_view result)
 {
     out_ << "result\t" << result << '\n'
          << "line\t" << int{machine_.GyouNo()} << '\n'

@@ -1,0 +1,141 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "cli/SettingTable.h"
+#include "text/TerminalText.h"
+
+namespace sekiran {
+
+namespace {
+
+// An argument inside a message, so that no control character in it reaches the terminal.
+std::string Quoted(std::string_view argument)
+{
+    return "'" + EscapeControls(argument) + "'";
+}
+
+std::uint64_t Number(std::string_view text, const NumberRange& range)
+{
+    const auto number = PlainNumber(text, range);
+    if (!number)
+        throw UsageError(std::string(range.Message) + ": " + Quoted(text));
+    return *number;
+}
+
+Value Read(const OptionRow& row, std::string_view text)
+{
+    Value value{text};
+    switch (row.Form) {
+    case ValueForm::None:
+        break;
+    case ValueForm::Text:
+        if (text.empty())
+            throw UsageError(std::string(row.Name) + " の値がありません");
+        break;
+    case ValueForm::Number:
+        value.Number = Number(text, row.Range);
+        break;
+    case ValueForm::HoleCount: {
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos)
+            throw UsageError(std::string(row.Name) + " は 穴=石の数 の形で指定します: " + Quoted(text));
+        value.Hole = static_cast<std::uint8_t>(Number(text.substr(0, equals), OptionHoleRange));
+        value.Number = Number(text.substr(equals + 1), row.Range);
+        break;
+    }
+    case ValueForm::Choice: {
+        const auto chosen = std::find(row.Choices.begin(), row.Choices.end(), text);
+        if (chosen == row.Choices.end())
+            throw UsageError(std::string(row.Range.Message) + ": " + Quoted(text));
+        value.Number = static_cast<std::uint64_t>(chosen - row.Choices.begin());
+        break;
+    }
+    }
+    return value;
+}
+
+const OptionRow* Row(std::string_view name)
+{
+    for (const OptionRow& row : OptionRows())
+        if (row.Name == name)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    bool optionsEnded = false;
+    // The first option given that belongs to only one of the two modes.
+    std::string_view singleRunOption;
+    std::string_view gradingOption;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument.substr(0, 2) != "--") {
+            line.Files.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = argument;
+        std::optional<std::string_view> text;
+        if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            text = argument.substr(equals + 1);
+        }
+        const OptionRow* row = Row(name);
+        if (!row)
+            throw UsageError("知らないオプションです: " + Quoted(argument));
+        if (row->Form == ValueForm::None && text)
+            throw UsageError(std::string(name) + " は値をとりません");
+        if (row->Form != ValueForm::None && !text) {
+            if (i + 1 == arguments.size())
+                throw UsageError(std::string(name) + " の値がありません");
+            text = arguments[++i];
+        }
+        std::string_view& first = row->Mode == RunMode::Single ? singleRunOption : gradingOption;
+        if (row->Mode != RunMode::Both && first.empty())
+            first = row->Name;
+        row->Set(line, Read(*row, text.value_or("")));
+    }
+    if (line.Cases && !singleRunOption.empty())
+        throw UsageError("--cases と " + std::string(singleRunOption) + " は一緒に使えません");
+    if (!line.Cases && !gradingOption.empty())
+        throw UsageError(std::string(gradingOption) + " は --cases と一緒に使います");
+    if (!line.Cases && line.Files.size() > 1)
+        throw UsageError("プログラムファイルは1つだけ指定してください: '" + line.Files[1] + "'");
+    if (line.Files.empty() && !line.Help)
+        throw UsageError("プログラムファイルを指定してください");
+    return line;
+}
+const char* UsageText()
+{
+    return "使い方: sekiran-run FILE.sek [--start N] [--set HOLE=COUNT]... [--steps-each K]\n"
+           "                   [--max-steps N] [--trace]\n"
+           "       sekiran-run --cases CASES FILE.sek... [--jobs N] [--junit OUT.xml]\n"
+           "                   [--max-steps N]\n"
+           "プログラムファイルを読み込み、穴に石を入れ、開始行から命令が空白の行で\n"
+           "停止するまで実行して、実行行・ステップ数・石のある穴を表示します。\n"
+           "  --start N         開始行 (1〜255、既定は 1)\n"
+           "  --set HOLE=COUNT  穴 HOLE (1〜255) に COUNT 個の石を入れる (くり返し可)\n"
+           "  --steps-each K    連続実行の一区切りのステップ数 (既定は 1000、0 は 1)\n"
+           "  --max-steps N     ステップ数が N に達したら次の I, D, J 行の前で止める\n"
+           "  --trace           実行した行ごとに1行を表示する\n"
+           "  --help            この説明を表示する\n"
+           "--cases では各ファイルを CASES の各ケースで実行し、結果を照合します。\n"
+           "  --cases CASES     ケースファイル (1行に1ケース: 名前: 準備 -> 期待)\n"
+           "  --jobs N          同時に調べるファイルの数 (1〜1024、既定はハードウェアスレッド数)\n"
+           "  --junit OUT.xml   JUnit XML の報告も書く\n"
+           "  --max-steps N     max-steps を書いていないケースの上限 (既定は 100000000)\n"
+           "終了コード: 0 終了, 1 内部エラー, 2 使い方の誤り, 3 不適切なオペランド,\n"
+           "            4 範囲チェックエラー/整数のオーバーフロー, 5 ファイルのエラー,\n"
+           "            6 --max-steps で停止; --cases では 0 すべて合格, 7 不合格あり\n";
+}
+
+}  // namespace sekiran

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/RunSettings.h"
+
+namespace sekiran {
+
+// What the command line asks of the runner.
+struct CommandLine {
+    // A single run's settings; when grading, MaxSteps is the limit of a case
+    // that names none.
+    RunSettings Run;
+    // In the order given; a later one for the same hole wins.
+    std::vector<HoleCount> Counts;
+    bool Help = false;
+    // The program file of a single run, or every file to grade.
+    std::vector<std::string> Files;
+
+    // Grading: every file against every case of the cases file, on Jobs
+    // threads (none: one per hardware thread).
+    std::optional<std::string> Cases;
+    std::optional<unsigned> Jobs;
+    std::optional<std::string> Junit;
+};
+
+// A command line that cannot be run; what() says why, in UTF-8.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program name. Throws UsageError.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text, UTF-8, ending in a line end.
+const char* UsageText();
+
+}  // namespace sekiran

@@ -1,0 +1,40 @@
+#include "cli/GradingRecords.h"
+
+namespace sekiran {
+
+namespace {
+
+// Every text field of a record (FILE, NAME, WHAT, the reader's message) is
+// written through here: control characters escaped, in the terminal's encoding.
+std::string TextField(const TerminalText& terminal, std::string_view utf8)
+{
+    return terminal.FromMessage(EscapeControls(utf8));
+}
+
+}  // namespace
+
+void RecordsWriter::Add(const FileOutcome& file)
+{
+    const std::string name = TextField(terminal_, file.File);
+    total_ += file.Total;
+    if (file.Error) {
+        out_ << "file\t" << name << "\terror\t" << TextField(terminal_, *file.Error) << '\n';
+        return;
+    }
+    for (const CaseOutcome& c : file.Cases) {
+        out_ << "case\t" << name << '\t' << TextField(terminal_, c.Name);
+        if (c.Passed)
+            out_ << "\tpass\n";
+        else
+            out_ << "\tfail\t" << TextField(terminal_, c.What) << '\n';
+    }
+    passed_ += file.Passed();
+    out_ << "file\t" << name << '\t' << file.Passed() << '\t' << file.Total << '\n';
+}
+
+void RecordsWriter::Finish()
+{
+    out_ << "total\t" << passed_ << '\t' << total_ << '\n';
+}
+
+}  // namespace sekiran

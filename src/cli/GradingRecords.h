@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+
+#include "cli/ReportWriter.h"
+#include "text/TerminalText.h"
+
+namespace sekiran {
+
+// The `case` and `file` records of each file on standard output, and the
+// `total` record at the end.
+class RecordsWriter : public ReportWriter {
+public:
+    RecordsWriter(std::ostream& out, const TerminalText& terminal) : out_(out), terminal_(terminal) {}
+
+    void Add(const FileOutcome& file) override;
+    void Finish() override;
+    // Whether every case of every file passed.
+    bool AllPassed() const { return passed_ == total_; }
+
+private:
+    std::ostream& out_;
+    const TerminalText& terminal_;
+    std::size_t passed_ = 0;
+    std::size_t total_ = 0;
+};
+
+}  // namespace sekiran
