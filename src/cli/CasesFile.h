@@ -30,6 +30,8 @@ struct GradingCase {
     std::vector<HoleCount> Counts;
     // In the order written; a case that names no result expects `ended`, last.
     std::vector<Expectation> Expect;
+    // What passing the case is worth in a report that gives scores.
+    std::uint32_t Points = 1;
 };
 
 // A case as the table holds it, valid while the table lives.
@@ -39,6 +41,7 @@ struct CaseView {
     const RunSettings& Settings;
     std::span<const HoleCount> Counts;
     std::span<const Expectation> Expect;
+    std::uint32_t Points;
 };
 
 // The cases of a file, in the order written.
@@ -49,7 +52,7 @@ public:
     CaseView operator[](std::size_t i) const
     {
         const GradingCase& c = cases_[i];
-        return {c.Name, c.Line, c.Settings, c.Counts, c.Expect};
+        return {c.Name, c.Line, c.Settings, c.Counts, c.Expect, c.Points};
     }
 
 private:

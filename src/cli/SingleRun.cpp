@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/ProfileRecords.h"
 #include "files/ProgramFile.h"
 
 namespace sekiran {
@@ -43,6 +44,8 @@ ExitCode SingleRun::Execute(const std::string& path)
     }
     const RunResult result = RunProgram();
     WriteSummary(RunResultName(result));
+    if (profile_)
+        WriteProfileRecords(out_, *profile_);
     switch (result) {
     case RunResult::Ended: return ExitCode::Ended;
     case RunResult::Operand: return ExitCode::OperandMessage;
@@ -57,6 +60,10 @@ RunResult SingleRun::RunProgram()
 {
     for (const HoleCount& c : counts_)
         machine_.Memory.SetMemory(c.Hole, c.Count);
+    if (settings_.Profile) {
+        profile_.emplace(machine_.Memory);
+        machine_.AttachProfile(&*profile_);
+    }
 
     // Only the trace needs to see every line; otherwise the step limit turns
     // the display on when it comes near (see WatchStepLimit).
