@@ -1,11 +1,17 @@
 // Grading a class: 200 copies of the multiplication against 10 cases in one
 // `sekiran-run --cases` (a) and as 2000 single runs from a shell loop (b),
-// and a long case inside --cases against the core's own run (d), both in CPU time.
+// and a long case inside --cases against the core's own run (d), both in CPU
+// time; then the peak memory of grading 10,000 files (e) and of a cases file
+// of 2.5 million cases (f).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +158,80 @@ void BM_CoreRunLong(benchmark::State& state)
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The peak resident set of the runner with these arguments, in kilobytes,
+// or -1 when it does not exit with one of its grading codes (0, 7).
+long PeakKilobytes(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), SEKIRAN_RUN_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 7))
+        return -1;
+    return usage.ru_maxrss;
+}
+
+struct BigClass {
+    static constexpr int Files = 10000;
+    static constexpr long Cases = 2500000;
+    std::filesystem::path dir;
+    std::vector<std::string> files;
+
+    BigClass()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "sekiran-big-XXXXXX").string();
+        if (!mkdtemp(name.data()))
+            std::abort();
+        dir = name;
+        Machine m;
+        bench::LoadMultiply(m, 0, 0);
+        SaveProgram(m.Program, (dir / "student.sek").string());
+        for (int i = 0; i < Files; ++i) {
+            files.push_back((dir / ("s" + std::to_string(i) + ".sek")).string());
+            std::filesystem::copy_file(dir / "student.sek", files.back());
+        }
+        std::ofstream ten(dir / "ten.txt");
+        for (int i = 1; i <= 10; ++i)
+            ten << "case " << i << ": 1=" << CaseA(i) << " 2=" << CaseB(i) << " -> 3=" << CaseA(i) * CaseB(i) << "\n";
+        std::ofstream many(dir / "many.txt");
+        for (long i = 0; i < Cases; ++i)
+            many << "c" << i << ": 1=" << i % 3 << " 2=2 -> 3=" << i % 3 * 2 << " steps<=99\n";
+    }
+    ~BigClass() { std::filesystem::remove_all(dir); }
+
+    std::vector<std::string> Arguments(const char* cases, const char* jobs, int files) const
+    {
+        std::vector<std::string> a = {"--cases", (dir / cases).string(), "--jobs", jobs};
+        a.insert(a.end(), this->files.begin(), this->files.begin() + files);
+        return a;
+    }
+};
+
+void PrintPeakMemory()
+{
+    const BigClass c;
+    std::printf("(e) peak RSS, %d files x 10 cases:", BigClass::Files);
+    for (const char* jobs : {"1", "2", "1024"})
+        std::printf(" --jobs %s %ld KB;", jobs, PeakKilobytes(c.Arguments("ten.txt", jobs, BigClass::Files)));
+    std::vector<std::string> junit = c.Arguments("ten.txt", "2", BigClass::Files);
+    junit.insert(junit.end(), {"--junit", (c.dir / "report.xml").string()});
+    const long withJunit = PeakKilobytes(junit);
+    std::printf(" --jobs 2 --junit %ld KB (report %ld KB)\n", withJunit,
+                long(std::filesystem::file_size(c.dir / "report.xml") / 1024));
+    std::printf("(f) peak RSS, 1 file x %ld cases (cases file %ld KB): %ld KB\n", BigClass::Cases,
+                long(std::filesystem::file_size(c.dir / "many.txt") / 1024), PeakKilobytes(c.Arguments("many.txt", "1", 1)));
+}
+
 double Least(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());
@@ -214,5 +294,6 @@ int main(int argc, char** argv)
         std::printf("(d) long case (%llu steps), CPU time: in --cases %.2f ns/step, core Run display off"
                     " %.2f ns/step, ratio %.2f (target at most 1.5)\n",
                     (unsigned long long)bench::MultiplySteps(LongA, LongB), inCases, core, inCases / core);
+    PrintPeakMemory();
     benchmark::Shutdown();
 }

@@ -1,16 +1,15 @@
 #include "cli/CasesFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <algorithm>
-#include <map>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 #include <set>
 
 #include "cli/CommandLine.h"
 #include "cli/SettingTable.h"
 #include "files/FileError.h"
+#include "files/RegularFile.h"
 
 namespace sekiran {
 
@@ -140,86 +139,163 @@ private:
 
 }  // namespace
 
-void CaseTable::Add(GradingCase gradingCase)
+void CaseTable::Add(const GradingCase& c)
 {
-    cases_.push_back(std::move(gradingCase));
+    const auto end = [](std::size_t size) {
+        if (size > UINT32_MAX)
+            throw std::length_error("cases file too large");
+        return static_cast<std::uint32_t>(size);
+    };
+    if (cases_.size() >= UINT32_MAX - 1)
+        throw std::length_error("cases file too large");
+    names_ += c.Name;
+    counts_.insert(counts_.end(), c.Counts.begin(), c.Counts.end());
+    expect_.insert(expect_.end(), c.Expect.begin(), c.Expect.end());
+    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), c.Points, end(names_.size()),
+                      end(counts_.size()), end(expect_.size())});
+    Index(cases_.size() - 1);
+}
+
+CaseView CaseTable::operator[](std::size_t i) const
+{
+    const Packed& c = cases_[i];
+    const Packed* before = i == 0 ? nullptr : &cases_[i - 1];
+    const auto span = [](const auto& array, std::uint32_t begin, std::uint32_t end) {
+        return std::span(array.data() + begin, end - begin);
+    };
+    return {Name(i), static_cast<int>(c.Line), c.Settings, span(counts_, before ? before->CountsEnd : 0, c.CountsEnd),
+            span(expect_, before ? before->ExpectEnd : 0, c.ExpectEnd), c.Points};
+}
+
+std::string_view CaseTable::Name(std::size_t i) const
+{
+    const std::uint32_t begin = i == 0 ? 0 : cases_[i - 1].NameEnd;
+    return std::string_view(names_).substr(begin, cases_[i].NameEnd - begin);
+}
+
+std::size_t CaseTable::Find(std::string_view name) const
+{
+    if (byName_.empty())
+        return Size();
+    const std::size_t mask = byName_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>()(name) & mask; byName_[slot] != 0; slot = (slot + 1) & mask)
+        if (Name(byName_[slot] - 1) == name)
+            return byName_[slot] - 1;
+    return Size();
+}
+
+// Keeps the slots at most half full, so that a search ends soon.
+void CaseTable::Index(std::size_t i)
+{
+    if (2 * cases_.size() > byName_.size()) {
+        const std::vector<std::uint32_t> old = std::exchange(byName_, std::vector<std::uint32_t>(
+                                                                           std::max<std::size_t>(16, 2 * byName_.size())));
+        for (const std::uint32_t entry : old)
+            if (entry != 0)
+                Index(entry - 1);
+    }
+    const std::size_t mask = byName_.size() - 1;
+    std::size_t slot = std::hash<std::string_view>()(Name(i)) & mask;
+    while (byName_[slot] != 0)
+        slot = (slot + 1) & mask;
+    byName_[slot] = static_cast<std::uint32_t>(i + 1);
+}
+
+CasesParser::CasesParser(std::string casesName) : casesName_(std::move(casesName)) {}
+
+void CasesParser::Line(std::string_view line)
+{
+    ++lineNumber_;
+    if (lineNumber_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")  // a byte order mark some editors write
+        line.remove_prefix(3);
+    line = Trim(line.substr(0, line.find('#')));
+    if (!line.empty() && line.back() == '\r')
+        line = Trim(line.substr(0, line.size() - 1));
+    if (line.empty())
+        return;
+
+    const auto fail = [&](const std::string& what) {
+        throw UsageError(casesName_ + ":" + std::to_string(lineNumber_) + ": " + what);
+    };
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        fail("名前の後の ':' がありません");
+    GradingCase c;
+    c.Name = Trim(line.substr(0, colon));
+    c.Line = lineNumber_;
+    if (c.Name.empty())
+        fail("ケースの名前がありません");
+    if (const std::size_t first = cases_.Find(c.Name); first < cases_.Size())
+        fail("ケースの名前 '" + c.Name + "' は " + std::to_string(cases_[first].Line) + " 行目にもあります");
+    const std::string_view rest = line.substr(colon + 1);
+    const std::size_t arrow = rest.find("->");
+    if (arrow == std::string_view::npos)
+        fail("'->' がありません");
+    try {
+        CaseLine parts(c);
+        for (std::string_view token : Tokens(rest.substr(0, arrow)))
+            parts.Add(CaseSide::Setup, token);
+        for (std::string_view token : Tokens(rest.substr(arrow + 2)))
+            parts.Add(CaseSide::Expect, token);
+        parts.Finish();
+    } catch (const CaseLine::Fault& fault) {
+        fail(fault.Text);
+    }
+    try {
+        cases_.Add(c);
+    } catch (const std::length_error&) {
+        throw UsageError(casesName_ + ": ケースが多すぎます");
+    }
+}
+
+CaseTable CasesParser::Finish()
+{
+    if (cases_.Size() == 0)
+        throw UsageError(casesName_ + ": ケースがありません");
+    return std::move(cases_);
 }
 
 CaseTable ParseCases(std::string_view text, const std::string& casesName)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")  // a byte order mark some editors write
-        text.remove_prefix(3);
-    CaseTable cases;
-    std::map<std::string, int, std::less<>> names;
-    for (int lineNumber = 1; !text.empty(); ++lineNumber) {
+    CasesParser parser(casesName);
+    while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
+        parser.Line(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
-        line = Trim(line.substr(0, line.find('#')));
-        if (!line.empty() && line.back() == '\r')
-            line = Trim(line.substr(0, line.size() - 1));
-        if (line.empty())
-            continue;
-
-        const auto fail = [&](const std::string& what) {
-            throw UsageError(casesName + ":" + std::to_string(lineNumber) + ": " + what);
-        };
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            fail("名前の後の ':' がありません");
-        GradingCase c;
-        c.Name = Trim(line.substr(0, colon));
-        c.Line = lineNumber;
-        if (c.Name.empty())
-            fail("ケースの名前がありません");
-        if (const auto [at, added] = names.emplace(c.Name, lineNumber); !added)
-            fail("ケースの名前 '" + c.Name + "' は " + std::to_string(at->second) + " 行目にもあります");
-        const std::string_view rest = line.substr(colon + 1);
-        const std::size_t arrow = rest.find("->");
-        if (arrow == std::string_view::npos)
-            fail("'->' がありません");
-        try {
-            CaseLine parts(c);
-            for (std::string_view token : Tokens(rest.substr(0, arrow)))
-                parts.Add(CaseSide::Setup, token);
-            for (std::string_view token : Tokens(rest.substr(arrow + 2)))
-                parts.Add(CaseSide::Expect, token);
-            parts.Finish();
-        } catch (const CaseLine::Fault& fault) {
-            fail(fault.Text);
-        }
-        cases.Add(std::move(c));
     }
-    if (cases.Size() == 0)
-        throw UsageError(casesName + ": ケースがありません");
-    return cases;
+    return parser.Finish();
 }
 
 CaseTable ReadCases(const std::string& path)
 {
-    const auto failure = [&path](int errorNumber) {
-        return UsageError(path + ": " + FileErrorFor(errorNumber, path).what());
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw failure(errno);
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            throw failure(error);
+    try {
+        RegularFile file(path);
+        CasesParser parser(path);
+        // Lines are parsed as they come; only a line cut by the end of a
+        // chunk is kept until the rest of it is read.
+        std::vector<char> buffer(1 << 16);
+        std::string cut;
+        while (const std::size_t got = file.Read(buffer.data(), buffer.size())) {
+            std::string_view chunk(buffer.data(), got);
+            for (std::size_t end; (end = chunk.find('\n')) != std::string_view::npos;) {
+                if (cut.empty()) {
+                    parser.Line(chunk.substr(0, end));
+                } else {
+                    cut.append(chunk.substr(0, end));
+                    parser.Line(cut);
+                    cut.clear();
+                }
+                chunk.remove_prefix(end + 1);
+            }
+            cut.append(chunk);
         }
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
+        file.Close();
+        if (!cut.empty())
+            parser.Line(cut);
+        return parser.Finish();
+    } catch (const FileError& error) {
+        throw UsageError(path + ": " + error.what());
     }
-    close(fd);
-    return ParseCases(text, path);
 }
 
 }  // namespace sekiran

@@ -44,19 +44,52 @@ struct CaseView {
     std::uint32_t Points;
 };
 
-// The cases of a file, in the order written.
+// The cases of a file, in the order written, packed: the names, the stones
+// and the expectations of all cases each in one array.
 class CaseTable {
 public:
-    void Add(GradingCase gradingCase);
+    // Throws std::length_error when the arrays outgrow their 32-bit offsets.
+    void Add(const GradingCase& gradingCase);
     std::size_t Size() const { return cases_.size(); }
-    CaseView operator[](std::size_t i) const
-    {
-        const GradingCase& c = cases_[i];
-        return {c.Name, c.Line, c.Settings, c.Counts, c.Expect, c.Points};
-    }
+    CaseView operator[](std::size_t i) const;
+    // The first case of that name, or Size() when there is none.
+    std::size_t Find(std::string_view name) const;
 
 private:
-    std::vector<GradingCase> cases_;
+    struct Packed {
+        RunSettings Settings;
+        std::uint32_t Line;
+        std::uint32_t Points;
+        // Where the case's part of each array ends; the previous case's end is its start.
+        std::uint32_t NameEnd;
+        std::uint32_t CountsEnd;
+        std::uint32_t ExpectEnd;
+    };
+    std::string_view Name(std::size_t i) const;
+    void Index(std::size_t i);
+
+    std::vector<Packed> cases_;
+    std::string names_;
+    std::vector<HoleCount> counts_;
+    std::vector<Expectation> expect_;
+    // Open addressing on the names: case number + 1, 0 for a free slot.
+    std::vector<std::uint32_t> byName_;
+};
+
+// Reads a cases file line by line. `casesName` names it in the messages:
+// a UsageError "CASES:LINE: what is wrong", UTF-8.
+class CasesParser {
+public:
+    explicit CasesParser(std::string casesName);
+    // The next line, without its LF.
+    void Line(std::string_view line);
+    // The cases read; a file without any is a UsageError.
+    CaseTable Finish();
+
+private:
+    std::string casesName_;
+    int lineNumber_ = 0;
+    CaseTable cases_;
 };
 
 // Reads the text of a cases file. `casesName` names it in the messages:

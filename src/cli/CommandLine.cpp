@@ -1,5 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -64,6 +67,22 @@ const OptionRow* Row(std::string_view name)
     return nullptr;
 }
 
+// A report named like a program file is a submission whose report name was forgotten.
+void RefuseReportOverInput(const CommandLine& line, const std::string& option, const std::string& path)
+{
+    if (path.size() >= 4 && strncasecmp(path.c_str() + path.size() - 4, ".sek", 4) == 0)
+        throw UsageError(option + " の報告ファイルがプログラムファイル (.sek) です: " + Quoted(path));
+    struct stat report;
+    if (stat(path.c_str(), &report) != 0)
+        return;  // a report that does not exist yet replaces nothing
+    const auto same = [&report](const std::string& path) {
+        struct stat input;
+        return stat(path.c_str(), &input) == 0 && input.st_dev == report.st_dev && input.st_ino == report.st_ino;
+    };
+    if ((line.Cases && same(*line.Cases)) || std::any_of(line.Files.begin(), line.Files.end(), same))
+        throw UsageError(option + " の報告ファイルが入力のファイルと同じです: " + Quoted(path));
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -115,6 +134,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     CheckSweep(line);
     return line;
 }
+void RefuseReportOverInput(const CommandLine& line)
+{
+    const std::pair<const char*, const std::optional<std::string>*> reports[] = {
+        {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope}, {"--tap", &line.Tap}, {"--plot", &line.Plot}};
+    for (const auto& [option, report] : reports)
+        if (*report)
+            RefuseReportOverInput(line, option, **report);
+}
+
 const char* UsageText()
 {
     return "使い方: sekiran-run FILE.sek [--start N] [--set HOLE=COUNT]... [--steps-each K]\n"

@@ -42,6 +42,11 @@ public:
 // Reads the arguments after the program name. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// Throws UsageError when a report or the plot would replace an input: when it is the
+// same file, through any links, as the cases file or a program file, or is
+// named like a program file.
+void RefuseReportOverInput(const CommandLine& line);
+
 // The usage text, UTF-8, ending in a line end.
 const char* UsageText();
 

@@ -1,7 +1,9 @@
 #include "cli/Grading.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <exception>
 #include <ostream>
 #include <thread>
@@ -115,36 +117,103 @@ std::size_t FileOutcome::Passed() const
         std::count_if(Cases.begin(), Cases.end(), [](const CaseOutcome& c) { return c.Passed; }));
 }
 
+namespace {
+
+// The files being graded and those graded but waiting for an earlier one: a
+// file is taken only while fewer than `window` are, and an outcome goes to the
+// writers as soon as every file before it has gone, by whichever thread
+// completes that run of files.
+class HandOver {
+public:
+    HandOver(std::size_t files, std::size_t window, const std::vector<ReportWriter*>& writers)
+        : files_(files), window_(window), waiting_(window), writers_(writers)
+    {
+    }
+
+    // The next file to grade, or nothing when there is none or the grading stopped.
+    std::optional<std::size_t> Take()
+    {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return failure_ || next_ == files_ || next_ < written_ + window_; });
+        if (failure_ || next_ == files_)
+            return std::nullopt;
+        return next_++;
+    }
+
+    void Give(std::size_t file, FileOutcome outcome)
+    {
+        const std::lock_guard lock(mutex_);
+        if (failure_)
+            return;
+        waiting_[file % window_] = std::move(outcome);
+        try {
+            for (std::optional<FileOutcome>* first; *(first = &waiting_[written_ % window_]);) {
+                for (ReportWriter* writer : writers_)
+                    writer->Add(**first);
+                first->reset();
+                ++written_;
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        room_.notify_all();
+    }
+
+    // Ends the grading: no file is taken after this one.
+    void Fail(std::exception_ptr failure)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!failure_)
+            failure_ = failure;
+        room_.notify_all();
+    }
+
+    // Once every thread has ended: the first failure, if any.
+    std::exception_ptr Failure() const { return failure_; }
+
+private:
+    const std::size_t files_;
+    const std::size_t window_;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    std::size_t next_ = 0;
+    std::size_t written_ = 0;
+    std::vector<std::optional<FileOutcome>> waiting_;
+    const std::vector<ReportWriter*>& writers_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
 void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps,
                 unsigned jobs, const std::vector<ReportWriter*>& writers)
 {
-    std::vector<FileOutcome> outcomes(files.size());
-    const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(files.size(), 1));
-    std::vector<std::exception_ptr> failures(threads);
-    // Each thread takes the next file not yet taken and writes only its slot.
-    std::atomic<std::size_t> next{0};
-    const auto work = [&](std::size_t thread) {
+    // No more threads than can run at once with some to spare, since each
+    // holds its machines: more would only take memory.
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(jobs, MaxThreadsPerHardwareThread * HardwareThreads()), 1,
+        std::max<std::size_t>(files.size(), 1));
+    // Each thread may hold one file it grades and one that waits for an
+    // earlier file, so that one slow file does not stop the others at once.
+    HandOver handOver(files.size(), 2 * threads, writers);
+    const auto work = [&] {
         try {
             const TerminalText terminal("UTF-8");
-            for (std::size_t i; (i = next++) < files.size();)
-                outcomes[i] = Grade(files[i], cases, maxSteps, terminal);
+            while (const auto i = handOver.Take())
+                handOver.Give(*i, Grade(files[*i], cases, maxSteps, terminal));
         } catch (...) {
-            failures[thread] = std::current_exception();
+            handOver.Fail(std::current_exception());
         }
     };
-    if (threads == 1) {
-        work(0);
-    } else {
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 0; t < threads; ++t)
-            pool.emplace_back(work, t);
+    {
+        // The calling thread grades too.
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work();
     }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-    for (const FileOutcome& outcome : outcomes)
-        for (ReportWriter* writer : writers)
-            writer->Add(outcome);
+    if (const std::exception_ptr failure = handOver.Failure())
+        std::rethrow_exception(failure);
     for (ReportWriter* writer : writers)
         writer->Finish();
 }

@@ -51,6 +51,9 @@ class ReportWriter;
 void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps,
                 unsigned jobs, const std::vector<ReportWriter*>& writers);
 
+// Grading never starts more threads than this many per hardware thread.
+inline constexpr unsigned MaxThreadsPerHardwareThread = 8;
+
 // The number of hardware threads, 1 when the system does not say.
 unsigned HardwareThreads();
 

@@ -19,17 +19,19 @@ void RecordsWriter::Add(const FileOutcome& file)
     total_ += file.Total;
     if (file.Error) {
         out_ << "file\t" << name << "\terror\t" << TextField(terminal_, *file.Error) << '\n';
-        return;
+    } else {
+        for (const CaseOutcome& c : file.Cases) {
+            out_ << "case\t" << name << '\t' << TextField(terminal_, c.Name);
+            if (c.Passed)
+                out_ << "\tpass\n";
+            else
+                out_ << "\tfail\t" << TextField(terminal_, c.What) << '\n';
+        }
+        passed_ += file.Passed();
+        out_ << "file\t" << name << '\t' << file.Passed() << '\t' << file.Total << '\n';
     }
-    for (const CaseOutcome& c : file.Cases) {
-        out_ << "case\t" << name << '\t' << TextField(terminal_, c.Name);
-        if (c.Passed)
-            out_ << "\tpass\n";
-        else
-            out_ << "\tfail\t" << TextField(terminal_, c.What) << '\n';
-    }
-    passed_ += file.Passed();
-    out_ << "file\t" << name << '\t' << file.Passed() << '\t' << file.Total << '\n';
+    // Seen at once by whoever follows the grading.
+    out_.flush();
 }
 
 void RecordsWriter::Finish()

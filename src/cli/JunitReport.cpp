@@ -88,17 +88,30 @@ void JunitWriter::Add(const FileOutcome& file)
     suites_ += "  </testsuite>\n";
 }
 
-std::string JunitWriter::Document() const
+std::string JunitWriter::Header() const
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"sekiran-run\"" +
-           Attribute("tests", tests_) + Attribute("failures", failures_) + Attribute("errors", errors_) + ">\n" +
-           suites_ + "</testsuites>\n";
+           Attribute("tests", tests_) + Attribute("failures", failures_) + Attribute("errors", errors_) + ">\n";
+}
+
+// The header goes where room was left for it, so that the document is never
+// held twice: a report of many files is the largest thing the runner holds.
+std::string& JunitWriter::Complete(std::string& suites) const
+{
+    suites.replace(0, HeaderRoom, Header());
+    return suites += "</testsuites>\n";
+}
+
+std::string JunitWriter::Document() const
+{
+    std::string document = suites_;
+    return Complete(document);
 }
 
 void JunitWriter::Finish()
 {
     try {
-        ReplaceFile(path_, Document());
+        ReplaceFile(path_, Complete(suites_));
     } catch (const FileError& error) {
         throw ReportWriteError(path_ + ": " + error.what());
     }

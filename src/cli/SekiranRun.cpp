@@ -37,6 +37,7 @@ int Main(int argc, char** argv)
     CommandLine line;
     try {
         line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        RefuseReportOverInput(line);
     } catch (const UsageError& error) {
         std::cerr << "sekiran-run: " << terminal->FromMessage(error.what()) << '\n'
                   << terminal->FromMessage(UsageText());

@@ -1,14 +1,7 @@
 #include "files/LineReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include "files/FileError.h"
 
 namespace sekiran {
 
@@ -30,45 +23,17 @@ char* FindLineEnd(char* begin, char* end)
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path, std::size_t bufferSize) : path_(path), buffer_(bufferSize)
+LineReader::LineReader(const std::string& path, std::size_t bufferSize) : file_(path), buffer_(bufferSize)
 {
-    // Only a regular file is read: a pipe would wait for a writer and a
-    // device may never end. The check before the open keeps a device from
-    // being opened at all; O_NONBLOCK and the check after it cover a node
-    // that changes in between. A regular file ignores O_NONBLOCK.
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        throw FileErrorFor(errno, path_);
-    if (!S_ISREG(info.st_mode))
-        throw FileErrorFor(EACCES, path_);
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0)
-        throw FileErrorFor(errno, path_);
-    if (fstat(fd_, &info) != 0)
-        throw FileErrorFor(errno, path_);
-    if (!S_ISREG(info.st_mode))
-        throw FileErrorFor(EACCES, path_);
-}
-
-LineReader::~LineReader()
-{
-    // Only failure paths get here with the file open; their error is already on its way.
-    if (fd_ >= 0)
-        close(fd_);
 }
 
 bool LineReader::Fill()
 {
     if (physicalEnd_)
         return false;
-    ssize_t count;
-    do
-        count = read(fd_, buffer_.data(), buffer_.size());
-    while (count < 0 && errno == EINTR);
-    if (count < 0)
-        throw FileErrorFor(errno, path_);
+    const std::size_t count = file_.Read(buffer_.data(), buffer_.size());
     position_ = 0;
-    end_ = static_cast<std::size_t>(count);
+    end_ = count;
     physicalEnd_ = count == 0;
     return !physicalEnd_;
 }
@@ -113,11 +78,7 @@ bool LineReader::BytesAfterEnd()
 
 void LineReader::Close()
 {
-    int fd = fd_;
-    fd_ = -1;
-    // Linux releases the descriptor even when close fails, so it is never retried.
-    if (close(fd) != 0)
-        throw FileErrorFor(errno, path_);
+    file_.Close();
 }
 
 }  // namespace sekiran

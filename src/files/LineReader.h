@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "files/RegularFile.h"
+
 namespace sekiran {
 
 // Reads the text lines of a program file: a line ends at CR, and one LF
@@ -15,9 +17,6 @@ public:
     static constexpr std::size_t BufferSize = 1 << 18;
 
     explicit LineReader(const std::string& path, std::size_t bufferSize = BufferSize);
-    ~LineReader();
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
 
     // Reads ahead as far as needed to tell.
     bool AtEnd();
@@ -31,8 +30,7 @@ public:
 private:
     bool Fill();
 
-    std::string path_;
-    int fd_ = -1;
+    RegularFile file_;
     std::vector<char> buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;

@@ -128,3 +128,26 @@ TEST(CasesFileTest, EveryMistakeNamesTheFileAndLine)
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
 }
+
+TEST(CasesFileTest, ManyCasesKeepTheirOwnPartsAndNamesAreFoundAgain)
+{
+    // Enough cases for the packed arrays and the name index to grow many times.
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "c" + std::to_string(i) + ": " + std::string(i % 3, ' ') + (i % 2 ? "1=" + std::to_string(i) : "") +
+                " -> " + std::to_string(i % 255 + 1) + "=" + std::to_string(i) + "\n";
+    const CaseTable cases = ParseCases(text, "c.txt");
+    ASSERT_EQ(cases.Size(), 5000u);
+    for (std::size_t i : {0u, 1u, 2u, 254u, 4999u}) {
+        const CaseView c = cases[i];
+        EXPECT_EQ(c.Name, "c" + std::to_string(i));
+        EXPECT_EQ(c.Line, static_cast<int>(i + 1));
+        ASSERT_EQ(c.Counts.size(), i % 2);
+        if (i % 2)
+            EXPECT_EQ(c.Counts[0], (HoleCount{1, static_cast<std::uint32_t>(i)}));
+        ASSERT_EQ(c.Expect.size(), 2u);
+        EXPECT_EQ(c.Expect[0].Hole, i % 255 + 1);
+        EXPECT_EQ(c.Expect[0].Value, i);
+    }
+    EXPECT_EQ(ErrorOf(text + "c1234: -> 1=1\n"), "c.txt:5001: ケースの名前 'c1234' は 1235 行目にもあります");
+}

@@ -139,6 +139,25 @@ TEST_F(Reports, PointsMustBeAPlainNumberOnce)
     EXPECT_NE(FileText(json).find("\"score\": 0, \"max_score\": 0, \"status\": \"passed\""), std::string::npos);
 }
 
+TEST_F(Reports, NoReportReplacesAnInput)
+{
+    const std::string cases = dir.Write("m.cases", "a: 1=1 -> 2=1\n");
+    const std::string program = dir.Write("add.sek", FileText(Examples + "/add.sek"));
+    const std::vector<std::vector<std::string>> commands = {
+        {Runner, "--cases", cases, program, "--tap", cases},
+        {Runner, "--cases", cases, program, "--gradescope", program},
+        {Runner, "--cases", cases, program, "--tap", (dir.Path / "new.sek").string()},
+        {Runner, program, "--vary", "1=0..3", "--plot", program},
+    };
+    for (const auto& command : commands) {
+        const Finished f = RunChild(dir.Path, command);
+        EXPECT_EQ(f.Exit, 2) << command[4];
+        EXPECT_NE(f.Err.find(" の報告ファイルが"), std::string::npos) << f.Err;
+    }
+    EXPECT_EQ(FileText(cases), "a: 1=1 -> 2=1\n");
+    EXPECT_EQ(FileText(program), FileText(Examples + "/add.sek"));
+}
+
 TEST_F(Reports, ReportOptionsBelongToGrading)
 {
     for (const char* option : {"--tap=x.tap", "--gradescope=x.json"}) {

@@ -42,6 +42,8 @@ struct SekiranRunTest : ::testing::Test {
     std::filesystem::path dir;
     // Added to the environment of each run.
     std::vector<std::string> environmentAdded;
+    // A runner still running after this long is killed and the test fails.
+    std::chrono::seconds deadline{30};
 
     void SetUp() override
     {
@@ -60,10 +62,20 @@ struct SekiranRunTest : ::testing::Test {
 
     static std::string Example(const char* name) { return ExamplesDir + "/" + name; }
 
+    // Where the runner's standard output goes: a file in `dir` unless set.
+    std::filesystem::path outPath;
+
     Outcome Run(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8",
                 bool inDir = false)
     {
-        const auto outPath = dir / "stdout";
+        return Wait(Start(std::move(arguments), locale, inDir));
+    }
+
+    // Starts the runner; -1 when it cannot be.
+    pid_t Start(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8", bool inDir = false)
+    {
+        if (outPath.empty())
+            outPath = dir / "stdout";
         const auto errPath = dir / "stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -90,17 +102,22 @@ struct SekiranRunTest : ::testing::Test {
         envp.push_back(nullptr);
 
         pid_t pid;
-        Outcome outcome;
         const int spawned = posix_spawn(&pid, Runner.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
-        if (spawned != 0)
+        return spawned == 0 ? pid : -1;
+    }
+
+    Outcome Wait(pid_t pid)
+    {
+        Outcome outcome;
+        if (pid < 0)
             return outcome;
         // A runner that hangs is killed, so that the test fails instead of waiting.
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto killAt = std::chrono::steady_clock::now() + deadline;
         while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
+            if (std::chrono::steady_clock::now() > killAt) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
                 break;
@@ -110,7 +127,7 @@ struct SekiranRunTest : ::testing::Test {
         EXPECT_TRUE(WIFEXITED(status)) << "the runner did not exit normally, status " << status;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         outcome.out = ReadFile(outPath);
-        outcome.err = ReadFile(errPath);
+        outcome.err = ReadFile(dir / "stderr");
         return outcome;
     }
 };
@@ -448,6 +465,29 @@ TEST_F(GradingTest, TheSameBytesWhateverTheNumberOfJobs)
     EXPECT_EQ(ReadFile(dir / "one.xml"), ReadFile(dir / "four.xml"));
 }
 
+TEST_F(GradingTest, EachFileIsPrintedOnceItAndTheFilesBeforeItAreGraded)
+{
+    // The second file runs for billions of steps: the first file's records
+    // are out long before it ends, and the later ones only after it.
+    const std::string one = Program("one.txt", "3x4: 1=3 2=4 -> 3=12\n");
+    for (const char* jobs : {"1", "3"}) {
+        const pid_t pid = Start({"--cases", one, "--max-steps", "4294967295", "--jobs", jobs, correct, endless,
+                                 correct});
+        ASSERT_GT(pid, 0);
+        const std::string first = "case\t" + correct + "\t3x4\tpass\nfile\t" + correct + "\t1\t1\n";
+        std::string out;
+        for (int tries = 0; tries < 2000 && out != first; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            out = ReadFile(dir / "stdout");
+        }
+        int status;
+        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended before its first file was seen";
+        EXPECT_EQ(out, first) << jobs;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
 TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
 {
     // A name with every character XML gives a meaning to.
@@ -482,6 +522,40 @@ TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
     EXPECT_EQ(XPath(xml, "string(" + error + "/testcase/error/@message)"), "ファイルが見つかりません");
 }
 
+TEST_F(GradingTest, AReportThatWouldReplaceAnInputIsRefusedBeforeAnyCaseRuns)
+{
+    // The report's name forgotten, so that --junit takes the first submission
+    // (a program file is never a report, whether it exists or not); the
+    // cases file or a submission, directly or through a symbolic or hard link.
+    const std::string submission = Program("student.sek", ReadFile(correct));
+    const std::string link = (dir / "link.xml").string(), hard = (dir / "hard.xml").string();
+    std::filesystem::create_symlink(submission, link);
+    std::filesystem::create_hard_link(cases, hard);
+    const std::string same = "sekiran-run: --junit の報告ファイルが入力のファイルと同じです: '";
+    const std::string program = "sekiran-run: --junit の報告ファイルがプログラムファイル (.sek) です: '";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } runs[] = {
+        {{"--cases", cases, "--junit", submission, wrong}, program + submission + "'"},
+        {{"--cases", cases, "--junit", (dir / "new.SEK").string(), wrong}, program + (dir / "new.SEK").string() + "'"},
+        {{"--cases", cases, wrong, submission, "--junit", cases}, same + cases + "'"},
+        {{"--cases", cases, wrong, submission, "--junit", link}, same + link + "'"},
+        {{"--cases", cases, submission, "--junit=" + hard}, same + hard + "'"},
+    };
+    const std::string casesText = ReadFile(cases);
+    for (const auto& run : runs) {
+        const Outcome o = Run(run.arguments);
+        EXPECT_EQ(o.exitCode, 2) << run.message;
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), run.message);
+        EXPECT_NE(o.err.find("使い方: sekiran-run"), std::string::npos);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(ReadFile(submission), ReadFile(correct));
+        EXPECT_EQ(ReadFile(cases), casesText);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.SEK"));
+}
+
 TEST_F(GradingTest, ReportThatCannotBeWrittenIsAFailureOfTheRunner)
 {
     const std::string xml = (dir / "no-such-folder" / "report.xml").string();
@@ -504,6 +578,22 @@ TEST_F(GradingTest, BadCasesFileRunsNothing)
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_EQ(o.err, "sekiran-run: " + absent + ": ファイルが見つかりません\n");
     EXPECT_EQ(o.out, "");
+}
+
+TEST_F(GradingTest, ACasesFileThatIsNotARegularFileIsRefusedAtOnce)
+{
+    // A pipe would wait for a writer and /dev/zero never ends: both are
+    // refused before anything is read, as a program file would be.
+    deadline = std::chrono::seconds(5);
+    ASSERT_EQ(mkfifo((dir / "cases.fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.txt");
+    for (const std::string path : {(dir / "cases.fifo").string(), "/dev/zero"s, (dir / "zero.txt").string(),
+                                   dir.string()}) {
+        const Outcome o = Run({"--cases", path, correct});
+        EXPECT_EQ(o.exitCode, 2) << path;
+        EXPECT_EQ(o.err, "sekiran-run: " + path + ": ファイルへのアクセスが拒否されました\n") << path;
+        EXPECT_EQ(o.out, "") << path;
+    }
 }
 
 TEST_F(GradingTest, OptionsOfTheOtherModeAreUsageErrors)
