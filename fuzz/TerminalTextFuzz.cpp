@@ -98,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c < 0x20 || c == 0x7F)
             fuzz::Fail("FromProgram left a control byte", bytes, got, expected);
 
-    const std::string escaped = sekiran::EscapeControls(bytes);
+    const std::string escaped = sekiran::Printable(bytes);
     const auto back = Unescape(escaped);
     if (!back || *back != bytes)
-        fuzz::Fail("EscapeControls does not read back", bytes, back.value_or("(not escapes)"), bytes);
+        fuzz::Fail("Printable does not read back", bytes, back.value_or("(not escapes)"), bytes);
     return 0;
 }

@@ -8,8 +8,10 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingTable.h"
+#include "cli/FileMessage.h"
 #include "files/FileError.h"
 #include "files/RegularFile.h"
+#include "text/TerminalText.h"
 
 namespace sekiran {
 
@@ -121,7 +123,7 @@ private:
         return nullptr;
     }
 
-    static std::string Quoted(std::string_view token) { return "'" + std::string(token) + "'"; }
+    static std::string Quoted(std::string_view token) { return "'" + Printable(token) + "'"; }
 
     static std::uint64_t Number(std::string_view token, std::optional<std::string_view> text,
                                 const NumberRange& range)
@@ -215,7 +217,7 @@ void CasesParser::Line(std::string_view line)
         return;
 
     const auto fail = [&](const std::string& what) {
-        throw UsageError(casesName_ + ":" + std::to_string(lineNumber_) + ": " + what);
+        throw UsageError(AboutFile(casesName_ + ":" + std::to_string(lineNumber_), what));
     };
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
@@ -226,7 +228,7 @@ void CasesParser::Line(std::string_view line)
     if (c.Name.empty())
         fail("ケースの名前がありません");
     if (const std::size_t first = cases_.Find(c.Name); first < cases_.Size())
-        fail("ケースの名前 '" + c.Name + "' は " + std::to_string(cases_[first].Line) + " 行目にもあります");
+        fail("ケースの名前 '" + Printable(c.Name) + "' は " + std::to_string(cases_[first].Line) + " 行目にもあります");
     const std::string_view rest = line.substr(colon + 1);
     const std::size_t arrow = rest.find("->");
     if (arrow == std::string_view::npos)
@@ -244,14 +246,14 @@ void CasesParser::Line(std::string_view line)
     try {
         cases_.Add(c);
     } catch (const std::length_error&) {
-        throw UsageError(casesName_ + ": ケースが多すぎます");
+        throw UsageError(AboutFile(casesName_, "ケースが多すぎます"));
     }
 }
 
 CaseTable CasesParser::Finish()
 {
     if (cases_.Size() == 0)
-        throw UsageError(casesName_ + ": ケースがありません");
+        throw UsageError(AboutFile(casesName_, "ケースがありません"));
     return std::move(cases_);
 }
 
@@ -294,7 +296,7 @@ CaseTable ReadCases(const std::string& path)
             parser.Line(cut);
         return parser.Finish();
     } catch (const FileError& error) {
-        throw UsageError(path + ": " + error.what());
+        throw UsageError(AboutFile(path, ErrorText(error)));
     }
 }
 

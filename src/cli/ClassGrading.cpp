@@ -30,13 +30,8 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
         reports.push_back(std::make_unique<TapReport>(*line.Tap, cases));
     for (const auto& report : reports)
         writers.push_back(report.get());
-    try {
-        GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
-                   line.Jobs.value_or(HardwareThreads()), writers);
-    } catch (const ReportWriteError& error) {
-        err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
-        return ExitCode::Internal;
-    }
+    GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
+               line.Jobs.value_or(HardwareThreads()), writers);
     return records.AllPassed() ? ExitCode::Ended : ExitCode::CasesFailed;
 }
 

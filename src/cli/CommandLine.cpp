@@ -16,7 +16,7 @@ namespace {
 // An argument inside a message, so that no control character in it reaches the terminal.
 std::string Quoted(std::string_view argument)
 {
-    return "'" + EscapeControls(argument) + "'";
+    return "'" + Printable(argument) + "'";
 }
 
 std::uint64_t Number(std::string_view text, const NumberRange& range)
@@ -128,7 +128,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (!line.Cases && !gradingOption.empty())
         throw UsageError(std::string(gradingOption) + " は --cases と一緒に使います");
     if (!line.Cases && line.Files.size() > 1)
-        throw UsageError("プログラムファイルは1つだけ指定してください: '" + line.Files[1] + "'");
+        throw UsageError("プログラムファイルは1つだけ指定してください: " + Quoted(line.Files[1]));
     if (line.Files.empty() && !line.Help)
         throw UsageError("プログラムファイルを指定してください");
     CheckSweep(line);

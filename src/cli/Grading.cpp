@@ -4,10 +4,12 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <exception>
 #include <ostream>
 #include <thread>
 
+#include "cli/FileMessage.h"
 #include "cli/ReportWriter.h"
 #include "cli/SingleRun.h"
 #include "text/TerminalText.h"
@@ -100,7 +102,7 @@ FileOutcome Grade(const std::string& path, const CaseTable& cases,
     try {
         LoadProgram(program, path);
     } catch (const SekiranError& error) {
-        outcome.Error = error.what();
+        outcome.Error = ErrorText(error);
         return outcome;
     }
     outcome.Cases.reserve(cases.Size());
@@ -206,10 +208,14 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
         }
     };
     {
-        // The calling thread grades too.
+        // The calling thread grades too, so that the grading goes on with
+        // the threads that could be made when the system refuses more.
         std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
+        try {
+            for (std::size_t t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
         work();
     }
     if (const std::exception_ptr failure = handOver.Failure())

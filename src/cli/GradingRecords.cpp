@@ -5,10 +5,10 @@ namespace sekiran {
 namespace {
 
 // Every text field of a record (FILE, NAME, WHAT, the reader's message) is
-// written through here: control characters escaped, in the terminal's encoding.
-std::string TextField(const TerminalText& terminal, std::string_view utf8)
+// written through here, so that no two different texts look alike.
+std::string TextField(const TerminalText& terminal, std::string_view text)
 {
-    return terminal.FromMessage(EscapeControls(utf8));
+    return terminal.FromText(text);
 }
 
 }  // namespace
@@ -31,12 +31,19 @@ void RecordsWriter::Add(const FileOutcome& file)
         out_ << "file\t" << name << '\t' << file.Passed() << '\t' << file.Total << '\n';
     }
     // Seen at once by whoever follows the grading.
-    out_.flush();
+    Flush();
 }
 
 void RecordsWriter::Finish()
 {
     out_ << "total\t" << passed_ << '\t' << total_ << '\n';
+    Flush();
+}
+
+void RecordsWriter::Flush()
+{
+    if (!out_.flush())
+        throw ReportWriteError(OutputWriteFailed);
 }
 
 }  // namespace sekiran

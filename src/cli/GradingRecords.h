@@ -20,6 +20,8 @@ public:
     bool AllPassed() const { return passed_ == total_; }
 
 private:
+    void Flush();
+
     std::ostream& out_;
     const TerminalText& terminal_;
     std::size_t passed_ = 0;

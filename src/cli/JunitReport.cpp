@@ -1,7 +1,6 @@
 #include "cli/JunitReport.h"
 
-#include <cstdio>
-
+#include "cli/FileMessage.h"
 #include "files/FileError.h"
 #include "files/ReplaceFile.h"
 #include "text/TerminalText.h"
@@ -10,45 +9,32 @@ namespace sekiran {
 
 namespace {
 
-// Text fit for an attribute or element: valid UTF-8 (a bad byte becomes '?'),
-// markup escaped, TAB and the line ends kept as character references, and the
-// other control characters, which XML cannot carry at all, shown as \xHH.
-class XmlText {
-public:
-    std::string operator()(std::string_view text) const
-    {
-        const std::string utf8 = utf8_.FromMessage(text);
-        std::string out;
-        for (std::size_t i = 0; i < utf8.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(utf8[i]);
-            switch (c) {
-            case '&': out += "&amp;"; continue;
-            case '<': out += "&lt;"; continue;
-            case '>': out += "&gt;"; continue;
-            case '"': out += "&quot;"; continue;
-            case '\'': out += "&apos;"; continue;
-            case '\t': out += "&#9;"; continue;
-            case '\n': out += "&#10;"; continue;
-            case '\r': out += "&#13;"; continue;
-            default: break;
-            }
-            if (c < 0x20) {
-                char escape[5];
-                std::snprintf(escape, sizeof escape, "\\x%02X", c);
-                out += escape;
-            } else if (utf8.compare(i, 3, "\xEF\xBF\xBE") == 0 || utf8.compare(i, 3, "\xEF\xBF\xBF") == 0) {
-                out += '?';  // U+FFFE and U+FFFF are not XML characters either
+// Text fit for an attribute or element: Printable, so that it is well-formed
+// UTF-8 without control characters, and with the markup escaped. U+FFFE and
+// U+FFFF, which XML cannot carry either, are written as the escapes of their bytes.
+std::string XmlText(std::string_view text)
+{
+    const std::string printable = Printable(text);
+    std::string out;
+    out.reserve(printable.size());
+    for (std::size_t i = 0; i < printable.size(); ++i) {
+        switch (const char c = printable[i]) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (printable.compare(i, 3, "\xEF\xBF\xBE") == 0 || printable.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+                out += printable[i + 2] == '\xBE' ? "\\xEF\\xBF\\xBE" : "\\xEF\\xBF\\xBF";
                 i += 2;
             } else {
-                out += static_cast<char>(c);
+                out += c;
             }
         }
-        return out;
     }
-
-private:
-    TerminalText utf8_{"UTF-8"};
-};
+    return out;
+}
 
 std::string Attribute(const char* name, std::size_t value)
 {
@@ -59,12 +45,11 @@ std::string Attribute(const char* name, std::size_t value)
 
 void JunitWriter::Add(const FileOutcome& file)
 {
-    static const XmlText xml;
-    const std::string name = xml(file.File);
+    const std::string name = XmlText(file.File);
     if (file.Error) {
         ++tests_;
         ++errors_;
-        const std::string message = xml(*file.Error);
+        const std::string message = XmlText(*file.Error);
         suites_ += "  <testsuite name=\"" + name + '"' + Attribute("tests", 1) + Attribute("failures", 0) +
                    Attribute("errors", 1) + ">\n" + "    <testcase classname=\"" + name + "\" name=\"read\">\n" +
                    "      <error message=\"" + message + "\">" + message + "</error>\n" +
@@ -77,12 +62,12 @@ void JunitWriter::Add(const FileOutcome& file)
     suites_ += "  <testsuite name=\"" + name + '"' + Attribute("tests", file.Cases.size()) +
                Attribute("failures", failed) + Attribute("errors", 0) + ">\n";
     for (const CaseOutcome& c : file.Cases) {
-        suites_ += "    <testcase classname=\"" + name + "\" name=\"" + xml(c.Name) + '"';
+        suites_ += "    <testcase classname=\"" + name + "\" name=\"" + XmlText(c.Name) + '"';
         if (c.Passed) {
             suites_ += "/>\n";
             continue;
         }
-        const std::string what = xml(c.What);
+        const std::string what = XmlText(c.What);
         suites_ += ">\n      <failure message=\"" + what + "\">" + what + "</failure>\n    </testcase>\n";
     }
     suites_ += "  </testsuite>\n";
@@ -113,7 +98,7 @@ void JunitWriter::Finish()
     try {
         ReplaceFile(path_, Complete(suites_));
     } catch (const FileError& error) {
-        throw ReportWriteError(path_ + ": " + error.what());
+        throw ReportWriteError(AboutFile(path_, ErrorText(error)));
     }
 }
 

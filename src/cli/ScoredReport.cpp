@@ -1,7 +1,6 @@
 #include "cli/ScoredReport.h"
 
-#include <cstdio>
-
+#include "cli/FileMessage.h"
 #include "files/FileError.h"
 #include "files/ReplaceFile.h"
 #include "text/TerminalText.h"
@@ -10,25 +9,15 @@ namespace sekiran {
 
 namespace {
 
-std::string Hex(unsigned char c, const char* form)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, form, c);
-    return text;
-}
-
-// A JSON string: quotes, backslashes and control characters escaped.
+// A JSON string. Printable leaves no control character, only quotes and
+// backslashes to escape.
 std::string Json(std::string_view text)
 {
     std::string out = "\"";
-    for (const char ch : ValidUtf8(text)) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\')
-            out += {'\\', ch};
-        else if (c < 0x20)
-            out += Hex(c, "\\u%04x");
-        else
-            out += ch;
+    for (const char ch : Printable(text)) {
+        if (ch == '"' || ch == '\\')
+            out += '\\';
+        out += ch;
     }
     return out + '"';
 }
@@ -38,12 +27,11 @@ std::string Json(std::string_view text)
 std::string Yaml(std::string_view text)
 {
     std::string out = "\"";
-    for (const char ch : ValidUtf8(text)) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\\')
+    for (const char ch : Printable(text)) {
+        if (ch == '\\')
             out += "\\\\";
-        else if (c == '"' || c < 0x20 || c == 0x7F)
-            out += Hex(c, "\\x%02X");
+        else if (ch == '"')
+            out += "\\x22";
         else
             out += ch;
     }
@@ -54,7 +42,7 @@ std::string Yaml(std::string_view text)
 std::string TapDescription(std::string_view text)
 {
     std::string out;
-    for (const char ch : EscapeControls(ValidUtf8(text))) {
+    for (const char ch : Printable(text)) {
         if (ch == '#')
             out += '\\';
         out += ch;
@@ -63,12 +51,6 @@ std::string TapDescription(std::string_view text)
 }
 
 }  // namespace
-
-std::string ValidUtf8(std::string_view text)
-{
-    static const TerminalText utf8("UTF-8");
-    return utf8.FromMessage(text);
-}
 
 void ScoredReport::Add(const FileOutcome& file)
 {
@@ -85,7 +67,7 @@ void ScoredReport::Finish()
     try {
         ReplaceFile(path_, Document());
     } catch (const FileError& error) {
-        throw ReportWriteError(path_ + ": " + error.what());
+        throw ReportWriteError(AboutFile(path_, ErrorText(error)));
     }
 }
 

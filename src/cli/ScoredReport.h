@@ -37,9 +37,6 @@ private:
     std::size_t entries_ = 0;
 };
 
-// Text as valid UTF-8: a byte that is not part of a valid sequence becomes '?'.
-std::string ValidUtf8(std::string_view text);
-
 // Gradescope's results.json: the total score, and one test per case with its
 // score, max_score, status and output (what was unmet, or the reader's message).
 class GradescopeReport : public ScoredReport {

@@ -9,6 +9,7 @@
 
 #include "cli/ClassGrading.h"
 #include "cli/ExitCode.h"
+#include "cli/ReportWriteError.h"
 #include "cli/CommandLine.h"
 #include "cli/SingleRun.h"
 #include "cli/Sweep.h"
@@ -43,22 +44,22 @@ int Main(int argc, char** argv)
                   << terminal->FromMessage(UsageText());
         return static_cast<int>(ExitCode::Usage);
     }
-    if (line.Help) {
-        std::cout << terminal->FromMessage(UsageText());
-        return std::cout.flush() ? 0 : static_cast<int>(ExitCode::Internal);
-    }
-
-    ExitCode code;
-    if (line.Cases) {
-        code = GradeClass(line, *terminal, std::cout, std::cerr);
-    } else if (!line.Vary.empty()) {
-        code = RunSweep(line, *terminal, std::cout, std::cerr);
-    } else {
-        SingleRun run(line.Run, line.Counts, *terminal, std::cout, std::cerr);
-        code = run.Execute(line.Files.front());
-    }
-    if (!std::cout.flush()) {
-        std::cerr << "sekiran-run: " << terminal->FromMessage("出力を書き込めませんでした") << '\n';
+    ExitCode code = ExitCode::Ended;
+    try {
+        if (line.Help) {
+            std::cout << terminal->FromMessage(UsageText());
+        } else if (line.Cases) {
+            code = GradeClass(line, *terminal, std::cout, std::cerr);
+        } else if (!line.Vary.empty()) {
+            code = RunSweep(line, *terminal, std::cout, std::cerr);
+        } else {
+            SingleRun run(line.Run, line.Counts, *terminal, std::cout, std::cerr);
+            code = run.Execute(line.Files.front());
+        }
+        if (!std::cout.flush())
+            throw ReportWriteError(OutputWriteFailed);
+    } catch (const ReportWriteError& error) {
+        std::cerr << "sekiran-run: " << terminal->FromMessage(error.what()) << '\n';
         return static_cast<int>(ExitCode::Internal);
     }
     return static_cast<int>(code);
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
     try {
         return Main(argc, argv);
     } catch (const std::exception& error) {
-        std::cerr << "sekiran-run: " << error.what() << '\n';
+        std::cerr << "sekiran-run: " << Printable(error.what()) << '\n';
         return static_cast<int>(ExitCode::Internal);
     }
 }

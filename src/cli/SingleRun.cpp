@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "cli/FileMessage.h"
 #include "cli/ProfileRecords.h"
+#include "cli/ReportWriteError.h"
 #include "files/ProgramFile.h"
 
 namespace sekiran {
@@ -39,7 +41,7 @@ ExitCode SingleRun::Execute(const std::string& path)
     } catch (const SekiranError& error) {
         // The reader's overflow (a 256th line, an overlong field) is a fault of
         // the file as well: the program is not run.
-        Message(error.what());
+        err_ << "sekiran-run: " << terminal_.FromMessage(AboutFile(path, ErrorText(error))) << '\n';
         return ExitCode::FileError;
     }
     const RunResult result = RunProgram();
@@ -105,6 +107,9 @@ void SingleRun::ShowProgressNow()
         else
             out_ << '\t';
         out_ << '\t' << machine_.Step() << '\n';
+        // A trace may never end: a write that failed ends the run.
+        if (!out_)
+            throw ReportWriteError(OutputWriteFailed);
         Expect();
     }
     CheckStepLimit();

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/FileMessage.h"
 #include "cli/Grading.h"
+#include "cli/ReportWriteError.h"
 #include "cli/SettingTable.h"
 #include "cli/SingleRun.h"
 #include "cli/SweepPlot.h"
@@ -23,7 +25,7 @@ const NumberRange VaryCountRange{0, UINT32_MAX, "--vary の石の数は 0 から
 
 std::string Quoted(std::string_view text)
 {
-    return "'" + EscapeControls(text) + "'";
+    return "'" + Printable(text) + "'";
 }
 
 std::uint32_t Number(std::string_view text, const NumberRange& range)
@@ -122,7 +124,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
     try {
         LoadProgram(program, path);
     } catch (const SekiranError& error) {
-        err << terminal.FromMessage(error.what()) << '\n';
+        err << "sekiran-run: " << terminal.FromMessage(AboutFile(path, ErrorText(error))) << '\n';
         return ExitCode::FileError;
     }
     RunSettings settings = line.Run;
@@ -158,6 +160,9 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
             for (const HoleCount& h : point.Holes)
                 out << '\t' << int{h.Hole} << '=' << h.Count;
             out << '\n';
+            // A long sweep stops at once when nobody reads it any more.
+            if (!out)
+                throw ReportWriteError(OutputWriteFailed);
             points.push_back(std::move(point));
         }
     }
@@ -189,8 +194,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
         try {
             ReplaceFile(*line.Plot, SweepPlot(points, vary, caption));
         } catch (const FileError& error) {
-            err << "sekiran-run: " << terminal.FromMessage(*line.Plot + ": " + error.what()) << '\n';
-            return ExitCode::Internal;
+            throw ReportWriteError(AboutFile(*line.Plot, ErrorText(error)));
         }
     }
     return ExitCode::Ended;

@@ -42,7 +42,8 @@ struct SweepPoint {
 
 // Runs the program of `path` once for every count of the varied holes (the
 // first --vary outermost), printing a `point` record for each, then the
-// `fit` records; writes the plot when one is asked for.
+// `fit` records; writes the plot when one is asked for. Throws
+// ReportWriteError when the output or the plot cannot be written.
 ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::ostream& out, std::ostream& err);
 
 }  // namespace sekiran

@@ -44,7 +44,7 @@ FileError FileErrorFor(int errorNumber, const std::string& path)
     case EISDIR:
         return FileError("ファイルへのアクセスが拒否されました");
     default:
-        return FileError("I/O エラー (" + std::to_string(errorNumber) + ")");
+        return FileError("I/O エラー (" + std::to_string(errorNumber) + ")", errorNumber);
     }
 }
 

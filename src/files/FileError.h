@@ -11,7 +11,15 @@ namespace sekiran {
 // "I/O エラー (%d)" with the errno number).
 class FileError : public SekiranError {
 public:
-    using SekiranError::SekiranError;
+    explicit FileError(const std::string& message, int errorNumber = 0)
+        : SekiranError(message), errorNumber_(errorNumber)
+    {
+    }
+    // The errno value behind "I/O エラー (%d)", 0 for a failure with a text of its own.
+    int ErrorNumber() const { return errorNumber_; }
+
+private:
+    int errorNumber_;
 };
 
 // The error for `errorNumber` (an errno value) from an operation on `path`.

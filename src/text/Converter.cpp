@@ -15,8 +15,8 @@ Converter::~Converter()
     iconv_close(converter_);
 }
 
-std::string Converter::Convert(std::string_view text, std::string_view replacement,
-                               CharacterLength characterLength) const
+template <typename Replace>
+std::string Converter::ConvertWith(std::string_view text, const Replace& replace, CharacterLength characterLength) const
 {
     iconv(converter_, nullptr, nullptr, nullptr, nullptr);
     std::string out;
@@ -35,9 +35,9 @@ std::string Converter::Convert(std::string_view text, std::string_view replaceme
             continue;
         // EILSEQ (not valid, or not in the target) or EINVAL (cut off at the end).
         const std::size_t skip = characterLength(std::string_view(in, inLeft));
+        out += replace(std::string_view(in, skip));
         in += skip;
         inLeft -= skip;
-        out += replacement;
     }
     // A stateful target (ISO-2022-JP) returns to its initial state.
     char* outPointer = buffer;
@@ -45,6 +45,17 @@ std::string Converter::Convert(std::string_view text, std::string_view replaceme
     iconv(converter_, nullptr, nullptr, &outPointer, &outLeft);
     out.append(buffer, outPointer);
     return out;
+}
+
+std::string Converter::Convert(std::string_view text, std::string_view replacement,
+                               CharacterLength characterLength) const
+{
+    return ConvertWith(text, [&](std::string_view) { return std::string(replacement); }, characterLength);
+}
+
+std::string Converter::Convert(std::string_view text, Replacement replacement, CharacterLength characterLength) const
+{
+    return ConvertWith(text, replacement, characterLength);
 }
 
 }  // namespace sekiran

@@ -34,8 +34,14 @@ public:
     // after the `characterLength` bytes it took.
     std::string Convert(std::string_view text, std::string_view replacement,
                         CharacterLength characterLength) const;
+    // The same with a replacement made from the bytes it stands for.
+    using Replacement = std::string (*)(std::string_view character);
+    std::string Convert(std::string_view text, Replacement replacement, CharacterLength characterLength) const;
 
 private:
+    template <typename Replace>
+    std::string ConvertWith(std::string_view text, const Replace& replace, CharacterLength characterLength) const;
+
     iconv_t converter_;
 };
 

@@ -7,12 +7,14 @@
 
 namespace sekiran {
 
-// Control characters (0x00-0x1F, 0x7F), TAB and the backslash as visible
-// escapes (\t, \r, \n, \\, \xHH with two upper-case hex digits), so that a
-// text field can neither act on a terminal nor break a one-record-a-line
-// format. Every other byte is kept: no byte of a multi-byte UTF-8 character
-// is below 0x80, so UTF-8 text stays as it is.
-std::string EscapeControls(std::string_view text);
+// Any bytes as text the runner may print: well-formed UTF-8 stays as it is
+// (checked strictly: no overlong form, no surrogate, nothing above U+10FFFF),
+// and a byte that is not part of such a sequence, a control character (C0,
+// DEL, C1) and the backslash become visible escapes (\t, \r, \n, \\, \xHH
+// with two upper-case hex digits, one per byte). So a text can neither act
+// on a terminal nor break a one-record-a-line format, two different texts
+// never look alike, and the escapes read back to the bytes.
+std::string Printable(std::string_view bytes);
 
 // Converts what the runner prints into the terminal's encoding: program texts
 // from Shift-JIS (CP932), the fixed messages from UTF-8. A character the
@@ -32,6 +34,10 @@ public:
     // A program text as a field of a record, its control characters escaped.
     std::string FromProgram(std::string_view cp932) const;
     std::string FromMessage(std::string_view utf8) const;
+    // Bytes taken as UTF-8, such as a file name, made Printable; a character
+    // the terminal cannot show is written as the escapes of its bytes, so
+    // that two different texts never print alike.
+    std::string FromText(std::string_view bytes) const;
 
 private:
     std::string codeset_;

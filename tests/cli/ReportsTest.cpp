@@ -101,7 +101,8 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
 }
 
 // Names with the characters each format must escape: a TAP directive's '#',
-// quotes, a backslash, and a byte that is not UTF-8 in a file's name.
+// quotes, a backslash, and a byte that is not UTF-8 in a file's name, which
+// both read back as the records print them.
 TEST_F(Reports, NamesThatNeedEscapingReadBackWhole)
 {
     const std::string odd = dir.Write("a#b \"q\" \\ \xff.sek", FileText(Examples + "/add.sek"));
@@ -110,11 +111,11 @@ TEST_F(Reports, NamesThatNeedEscapingReadBackWhole)
     const Finished tapRead = RunChild(dir.Path, {"perl", "-e", TapReader, tap});
     ASSERT_EQ(tapRead.Exit, 0) << tapRead.Err;
     EXPECT_EQ(tapRead.Out.substr(0, tapRead.Out.find('\n')), "ok 1 - " + dir.Path.string() +
-                                                                  "/a\\#b \"q\" \\\\ ?.sek: it's \"one\" \\\\ & <no>");
+                                                                  "/a\\#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no>");
     EXPECT_NE(tapRead.Out.find("errors 0\n"), std::string::npos);
     const Finished jsonRead = RunChild(dir.Path, {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
-    EXPECT_EQ(jsonRead.Out, dir.Path.string() + "/a#b \"q\" \\ ?.sek: it's \"one\" \\ & <no> 1 1 passed ''\nscore 1\n");
+    EXPECT_EQ(jsonRead.Out, dir.Path.string() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed ''\nscore 1\n");
 }
 
 TEST_F(Reports, PointsMustBeAPlainNumberOnce)

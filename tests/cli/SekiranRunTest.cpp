@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,7 +128,8 @@ struct SekiranRunTest : ::testing::Test {
         }
         EXPECT_TRUE(WIFEXITED(status)) << "the runner did not exit normally, status " << status;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadFile(outPath);
+        // A device such as /dev/full would read forever.
+        outcome.out = std::filesystem::is_regular_file(outPath) ? ReadFile(outPath) : "";
         outcome.err = ReadFile(dir / "stderr");
         return outcome;
     }
@@ -189,9 +192,23 @@ TEST_F(SekiranRunTest, TraceFieldsAndQuotedArgumentsShowControlCharactersAsEscap
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.out.substr(0, o.out.find("result")), "trace\t1\t/\\x1B]0;owned\\x07\\x1B[2J\tx\\ny\\\\\t\t\t0\n");
 
-    const Outcome bad = Run({path, "--unknown\x1b[2J"});
-    EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')), "sekiran-run: 知らないオプションです: '--unknown\\x1B[2J'");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } usage[] = {
+        {{path, "--unknown\x1b[2J"}, "知らないオプションです: '--unknown\\x1B[2J'"},
+        {{path, "x\x1b[31mRED\nline2"}, "プログラムファイルは1つだけ指定してください: 'x\\x1B[31mRED\\nline2'"},
+        {{path, "--start", "\x9b" "2J"}, "--start の行番号は 1 から 255 です: '\\x9B2J'"},
+    };
+    for (const auto& u : usage) {
+        const Outcome bad = Run(u.arguments);
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')), "sekiran-run: " + u.message);
+    }
+    // A file's name in a message is escaped the same way.
+    const std::string named = (dir / "\x1b]0;x\a.sek").string();
+    const Outcome missing = Run({named});
+    EXPECT_EQ(missing.err, "sekiran-run: " + dir.string() + "/\\x1B]0;x\\x07.sek: ファイルが見つかりません\n");
 }
 
 TEST_F(SekiranRunTest, ConvertersThatCannotBeOpenedAreReported)
@@ -214,8 +231,39 @@ TEST_F(SekiranRunTest, APipeOrADeviceIsRefusedAtOnce)
     for (const char* name : {"pipe.sek", "zero.sek"}) {
         const Outcome o = Run({(dir / name).string()});
         EXPECT_EQ(o.exitCode, 5) << name;
-        EXPECT_EQ(o.err, "ファイルへのアクセスが拒否されました\n") << name;
+        EXPECT_EQ(o.err, "sekiran-run: " + (dir / name).string() + ": ファイルへのアクセスが拒否されました\n") << name;
         EXPECT_EQ(o.out, "") << name;
+    }
+}
+
+// Runs the runner into `head -1` with SIGPIPE ignored, as many supervisors
+// leave it, under a timeout: the exit status of the runner (124 when the
+// timeout ended it), with what head printed and the runner's messages.
+Outcome IntoHeadWithSigpipeIgnored(const std::filesystem::path& dir, const std::string& arguments)
+{
+    const std::string out = (dir / "head.out").string(), err = (dir / "head.err").string();
+    const std::string command = "timeout 20 bash -c \"trap '' PIPE; LC_ALL=C.UTF-8 '" + Runner + "' " + arguments +
+                                " 2>'" + err + "' | head -1 >'" + out + "'; exit \\${PIPESTATUS[0]}\"";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+}
+
+TEST_F(SekiranRunTest, AFailedWriteEndsTheRunAtOnce)
+{
+    const std::string loop = Program("loop.sek", Loop);
+    // An endless traced program: the first write after head has gone ends it.
+    Outcome o = IntoHeadWithSigpipeIgnored(dir, "'" + loop + "' --trace");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, "trace\t1\tI\t1\t1\t1\t1\n");
+    EXPECT_EQ(o.err, "sekiran-run: 出力を書き込めませんでした\n");
+
+    deadline = std::chrono::seconds(20);
+    outPath = "/dev/full";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{loop, "--trace"},
+                                                      {"--help"}, {Example("add.sek")}}) {
+        o = Run(arguments);
+        EXPECT_EQ(o.exitCode, 1) << arguments[0];
+        EXPECT_EQ(o.err, "sekiran-run: 出力を書き込めませんでした\n") << arguments[0];
     }
 }
 
@@ -306,21 +354,31 @@ TEST_F(SekiranRunTest, RunTimeFailuresPrintTheMessageAndTheStateLeft)
     }
 }
 
-TEST_F(SekiranRunTest, FileErrorsUseTheReadersTexts)
+TEST_F(SekiranRunTest, FileErrorsNameTheFileAndUseTheReadersTexts)
 {
-    Outcome o = Run({(dir / "missing.sek").string()});
+    const std::string missing = (dir / "missing.sek").string();
+    Outcome o = Run({missing});
     EXPECT_EQ(o.exitCode, 5);
-    EXPECT_EQ(o.err, "ファイルが見つかりません\n");
+    EXPECT_EQ(o.err, "sekiran-run: " + missing + ": ファイルが見つかりません\n");
     EXPECT_EQ(o.out, "");
 
     // A 256th line, even an empty one, overflows the reader's line counter.
     std::string lines;
     for (int i = 0; i < 256; ++i)
         lines += "I\t1\r\n";
-    o = Run({Program("long.sek", lines)});
+    const std::string long_ = Program("long.sek", lines);
+    o = Run({long_});
     EXPECT_EQ(o.exitCode, 5);
-    EXPECT_EQ(o.err, "整数のオーバーフロー\n");
+    EXPECT_EQ(o.err, "sekiran-run: " + long_ + ": 整数のオーバーフロー\n");
     EXPECT_EQ(o.out, "");
+
+    // A link to itself has no text of its own: the system's follows the number.
+    const std::string loop = (dir / "loop.sek").string();
+    std::filesystem::create_symlink("loop.sek", loop);
+    o = Run({loop});
+    EXPECT_EQ(o.exitCode, 5);
+    EXPECT_EQ(o.err, "sekiran-run: " + loop + ": I/O エラー (" + std::to_string(ELOOP) +
+                         "): Too many levels of symbolic links\n");
 }
 
 TEST_F(SekiranRunTest, BadArgumentsGetAMessageAndTheUsage)
@@ -488,6 +546,48 @@ TEST_F(GradingTest, EachFileIsPrintedOnceItAndTheFilesBeforeItAreGraded)
     }
 }
 
+TEST_F(GradingTest, AClosedOutputStopsTheGrading)
+{
+    // Far more records than a pipe holds, then a file that would run for
+    // billions of steps: the grading ends once head has gone, long before it.
+    const std::string one = Program("one.txt", "3x4: 1=3 2=4 -> 3=12\n");
+    std::string files;
+    for (int i = 0; i < 2000; ++i)
+        files += " '" + correct + "'";
+    const Outcome o = IntoHeadWithSigpipeIgnored(
+        dir, "--cases '" + one + "' --max-steps 4294967295 --jobs 1" + files + " '" + endless + "'");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, "case\t" + correct + "\t3x4\tpass\n");
+    EXPECT_EQ(o.err, "sekiran-run: 出力を書き込めませんでした\n");
+}
+
+TEST_F(GradingTest, ThreadsThatCannotBeMadeLeaveTheGradingToThoseThatCould)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under a limit of the address space";
+#endif
+    std::string files;
+    for (int i = 0; i < 3; ++i)
+        for (const std::string& f : {correct, wrong, endless, operand, missing})
+            files += " '" + f + "'";
+    const std::string grade = "--cases '" + cases + "' --max-steps 5000" + files;
+    const Outcome one = Run({"--cases", cases, "--max-steps", "5000", correct, wrong, endless, operand, missing,
+                             correct, wrong, endless, operand, missing, correct, wrong, endless, operand, missing,
+                             "--jobs", "1"});
+    ASSERT_EQ(one.exitCode, 7);
+    // Each thread's stack is as large as the stack limit: with 1 GB stacks in
+    // 2.5 GB of address space a few threads can be made, with 4 GB none.
+    for (const char* limits : {"ulimit -s 1000000 -v 2500000", "ulimit -s 4000000 -v 3000000"}) {
+        const std::string out = (dir / "limited.out").string(), err = (dir / "limited.err").string();
+        const std::string command = "bash -c \"" + std::string(limits) + " && LC_ALL=C.UTF-8 exec '" + Runner + "' " +
+                                    grade + " --jobs 8 >'" + out + "' 2>'" + err + "'\"";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << limits << ": " << status;
+        EXPECT_EQ(ReadFile(err), "") << limits;
+        EXPECT_EQ(ReadFile(out), one.out) << limits;
+    }
+}
+
 TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
 {
     // A name with every character XML gives a meaning to.
@@ -556,6 +656,88 @@ TEST_F(GradingTest, AReportThatWouldReplaceAnInputIsRefusedBeforeAnyCaseRuns)
     EXPECT_FALSE(std::filesystem::exists(dir / "new.SEK"));
 }
 
+namespace {
+
+// Well-formed UTF-8 as RFC 3629 has it, checked byte range by byte range.
+bool IsUtf8(const std::string& text)
+{
+    const auto in = [](unsigned char c, int low, int high) { return c >= low && c <= high; };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(i + k < text.size() ? text[i + k] : 0); };
+        const unsigned char c = at(0);
+        std::size_t length = 0;
+        if (c < 0x80)
+            length = 1;
+        else if (in(c, 0xC2, 0xDF) && in(at(1), 0x80, 0xBF))
+            length = 2;
+        else if (((c == 0xE0 && in(at(1), 0xA0, 0xBF)) || (in(c, 0xE1, 0xEC) && in(at(1), 0x80, 0xBF)) ||
+                  (c == 0xED && in(at(1), 0x80, 0x9F)) || (in(c, 0xEE, 0xEF) && in(at(1), 0x80, 0xBF))) &&
+                 in(at(2), 0x80, 0xBF))
+            length = 3;
+        else if (((c == 0xF0 && in(at(1), 0x90, 0xBF)) || (in(c, 0xF1, 0xF3) && in(at(1), 0x80, 0xBF)) ||
+                  (c == 0xF4 && in(at(1), 0x80, 0x8F))) &&
+                 in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF))
+            length = 4;
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(GradingTest, NamesThatAreNotUtf8AreShownByteForByteAndNeverAlike)
+{
+    // Shift-JIS names: プログラム and プログラメ differ in their last byte; 蘒亜亜
+    // starts with a byte iconv would pass as the lead of a character above U+10FFFF.
+    const std::string one = Program("one.txt", "3x4: 1=3 2=4 -> 3=12\n");
+    const std::string program = Program("\x83v\x83\x8d\x83O\x83\x89\x83\x80.sek", ReadFile(correct));
+    const std::string similar = Program("\x83v\x83\x8d\x83O\x83\x89\x83\x81.sek", ReadFile(correct));
+    const std::string high = Program("\xfb\x9f\x88\x9f\x88\x9f.sek", ReadFile(correct));
+    const std::string xml = (dir / "report.xml").string();
+    const Outcome o = Run({"--cases", one, program, similar, high, "--junit", xml});
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_TRUE(IsUtf8(o.out));
+    const std::string shown[] = {"\\x83v\\x83\\x8D\\x83O\\x83\\x89\\x83\\x80.sek",
+                                 "\\x83v\\x83\\x8D\\x83O\\x83\\x89\\x83\\x81.sek",
+                                 "\\xFB\\x9F\\x88\\x9F\\x88\\x9F.sek"};
+    std::string expected;
+    for (const std::string& name : shown)
+        expected += "case\t" + dir.string() + "/" + name + "\t3x4\tpass\nfile\t" + dir.string() + "/" + name + "\t1\t1\n";
+    EXPECT_EQ(o.out, expected + "total\t3\t3\n");
+    EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0);
+    EXPECT_EQ(XPath(xml, "string(/testsuites/testsuite[3]/@name)"), dir.string() + "/" + shown[2]);
+
+    // Names of random bytes, with valid UTF-8, controls and backslashes among
+    // them: every one printed differently, the output UTF-8, the report well-formed.
+    std::mt19937 random(18);
+    const std::string pieces[] = {"\\", "\\x41", "\xe3\x81\x82", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                  "\xc0\xaf", "\t", "\x1b", "&<\"'>", "\xef\xbf\xbe", "\xc2\x9b", "a"};
+    std::vector<std::string> arguments = {"--cases", one, "--junit", xml};
+    for (int i = 0; i < 60; ++i) {
+        std::string name;
+        for (int k = 0; k < 6; ++k) {
+            if (random() % 2) {
+                name += pieces[random() % std::size(pieces)];
+            } else {
+                const char byte = static_cast<char>(1 + random() % 255);
+                name += byte == '/' ? 'b' : byte;
+            }
+        }
+        arguments.push_back(Program(name + std::to_string(i), ReadFile(correct)));
+    }
+    const Outcome many = Run(arguments);
+    EXPECT_EQ(many.exitCode, 0);
+    EXPECT_TRUE(IsUtf8(many.out));
+    std::set<std::string> printed;
+    for (std::size_t at = 0; (at = many.out.find("file\t", at)) != std::string::npos; ++at)
+        printed.insert(many.out.substr(at, many.out.find('\t', at + 5) - at));
+    EXPECT_EQ(printed.size(), 60u);
+    EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0) << ReadFile(xml);
+    EXPECT_EQ(XPath(xml, "count(/testsuites/testsuite)"), "60");
+}
+
 TEST_F(GradingTest, ReportThatCannotBeWrittenIsAFailureOfTheRunner)
 {
     const std::string xml = (dir / "no-such-folder" / "report.xml").string();
@@ -593,6 +775,31 @@ TEST_F(GradingTest, ACasesFileThatIsNotARegularFileIsRefusedAtOnce)
         EXPECT_EQ(o.exitCode, 2) << path;
         EXPECT_EQ(o.err, "sekiran-run: " + path + ": ファイルへのアクセスが拒否されました\n") << path;
         EXPECT_EQ(o.out, "") << path;
+    }
+}
+
+TEST_F(GradingTest, CasesFileMessagesEscapeWhatTheyQuote)
+{
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        // A token that would retitle and clear the terminal.
+        {"a: -> 3=1\x1b]0;owned\a\x1b[2J", "石の数は 0 から 4294967295 です: '3=1\\x1B]0;owned\\x07\\x1B[2J'"},
+        {"a: -> 3=1\r5", "石の数は 0 から 4294967295 です: '3=1\\r5'"},
+        {"a: 1=2\v -> 3=1", "石の数は 0 から 4294967295 です: '1=2\\x0B'"},
+        {"a: \x1a -> 3=1", "知らない指定です: '\\x1A'"},
+        {"a\x1b[2J: -> 3=1\na\x1b[2J: -> 3=1", "ケースの名前 'a\\x1B[2J' は 1 行目にもあります"},
+        {"a: -> 3=\xff", "石の数は 0 から 4294967295 です: '3=\\xFF'"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const std::string file = Program("c" + std::to_string(++i) + "\x1b[2J.txt", c.line + "\n");
+        const Outcome o = Run({"--cases", file, correct});
+        EXPECT_EQ(o.exitCode, 2);
+        const int line = c.line.find('\n') == std::string::npos ? 1 : 2;
+        EXPECT_EQ(o.err, "sekiran-run: " + dir.string() + "/c" + std::to_string(i) + "\\x1B[2J.txt:" +
+                             std::to_string(line) + ": " + c.message + "\n");
     }
 }
 

@@ -45,7 +45,7 @@ TEST(TerminalTextTest, TheCLocaleIsTakenAsUtf8)
     EXPECT_THROW(TerminalText("NO-SUCH-CODESET"), std::runtime_error);
 }
 
-TEST(TerminalTextTest, ControlCharactersTabAndBackslashBecomeVisibleEscapes)
+TEST(TerminalTextTest, ControlCharactersTabBackslashAndBadBytesBecomeVisibleEscapes)
 {
     const struct {
         std::string text;
@@ -57,10 +57,31 @@ TEST(TerminalTextTest, ControlCharactersTabAndBackslashBecomeVisibleEscapes)
         {"\x1b]0;title\a\x1b[2J", "\\x1B]0;title\\x07\\x1B[2J"},
         {std::string("\0\x1f\x7f", 3), "\\x00\\x1F\\x7F"},
         {"\x1a end", "\\x1A end"},
-        {" ~穴", " ~穴"},  // printable ASCII and UTF-8 stay as they are
+        {" ~穴\xc2\xa0\xf4\x8f\xbf\xbf", " ~穴\xc2\xa0\xf4\x8f\xbf\xbf"},  // printable ASCII and UTF-8 stay
+        // Bytes outside a well-formed sequence, one escape each: a stray
+        // continuation, an overlong '/', a surrogate, a code above U+10FFFF,
+        // and a lead cut off at the end.
+        {"\x83v\x80", "\\x83v\\x80"},
+        {"\xc0\xaf", "\\xC0\\xAF"},
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"\xfb\x9f\x88", "\\xFB\\x9F\\x88"},
+        {"a\xe3\x81", "a\\xE3\\x81"},
+        // The C1 controls (CSI is U+009B) are escaped byte by byte as well.
+        {"\xc2\x9b" "2J\xc2\x85", "\\xC2\\x9B2J\\xC2\\x85"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EscapeControls(c.text), c.shown) << c.text;
+        EXPECT_EQ(Printable(c.text), c.shown) << c.text;
+}
+
+TEST(TerminalTextTest, TextsTheTerminalCannotShowAreWrittenAsTheirBytes)
+{
+    // As a field, a character EUC-JP lacks is the escapes of its UTF-8 bytes,
+    // so that names differing in it still differ.
+    const TerminalText eucJp("EUC-JP");
+    EXPECT_EQ(eucJp.FromText("穴\xf0\x9f\x98\x80\xff"), "\xb7\xea\\xF0\\x9F\\x98\\x80\\xFF");
+    const TerminalText utf8("UTF-8");
+    EXPECT_EQ(utf8.FromText("穴\xf0\x9f\x98\x80\xff\t"), "穴\xf0\x9f\x98\x80\\xFF\\t");
 }
 
 TEST(TerminalTextTest, ProgramTextsAreEscapedAsCharactersNotBytes)
