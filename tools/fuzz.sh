@@ -11,7 +11,8 @@ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUI
 cmake --build build-fuzz -j2
 
 mkdir -p fuzz/artifacts
-for target in ReaderFuzz ToIntFuzz ShiftJisDecodeFuzz ShiftJisEncodeFuzz TerminalTextFuzz PolynomialFitFuzz; do
+for target in ReaderFuzz ToIntFuzz ShiftJisDecodeFuzz ShiftJisEncodeFuzz TerminalTextFuzz CasesFileFuzz \
+    CommandLineFuzz JunitFuzz PolynomialFitFuzz; do
   seeds=fuzz/corpus/$target
   found=build-fuzz/corpus/$target
   mkdir -p "$found"

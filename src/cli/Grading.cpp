@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <exception>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 #include "cli/FileMessage.h"

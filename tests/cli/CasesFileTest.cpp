@@ -143,8 +143,9 @@ TEST(CasesFileTest, ManyCasesKeepTheirOwnPartsAndNamesAreFoundAgain)
         EXPECT_EQ(c.Name, "c" + std::to_string(i));
         EXPECT_EQ(c.Line, static_cast<int>(i + 1));
         ASSERT_EQ(c.Counts.size(), i % 2);
-        if (i % 2)
+        if (i % 2) {
             EXPECT_EQ(c.Counts[0], (HoleCount{1, static_cast<std::uint32_t>(i)}));
+        }
         ASSERT_EQ(c.Expect.size(), 2u);
         EXPECT_EQ(c.Expect[0].Hole, i % 255 + 1);
         EXPECT_EQ(c.Expect[0].Value, i);

@@ -769,7 +769,7 @@ TEST_F(GradingTest, ACasesFileThatIsNotARegularFileIsRefusedAtOnce)
     deadline = std::chrono::seconds(5);
     ASSERT_EQ(mkfifo((dir / "cases.fifo").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir / "zero.txt");
-    for (const std::string path : {(dir / "cases.fifo").string(), "/dev/zero"s, (dir / "zero.txt").string(),
+    for (const std::string& path : {(dir / "cases.fifo").string(), "/dev/zero"s, (dir / "zero.txt").string(),
                                    dir.string()}) {
         const Outcome o = Run({"--cases", path, correct});
         EXPECT_EQ(o.exitCode, 2) << path;
