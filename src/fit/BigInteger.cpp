@@ -130,17 +130,22 @@ BigInteger::Magnitude BigInteger::Add(const Magnitude& a, const Magnitude& b)
 
 BigInteger::Magnitude BigInteger::Subtract(const Magnitude& a, const Magnitude& b)
 {
-    Magnitude r(a.size(), 0);
+    Magnitude r = a;
+    SubtractFrom(r, b);
+    return r;
+}
+
+void BigInteger::SubtractFrom(Magnitude& a, const Magnitude& b)
+{
     std::int64_t borrow = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         std::int64_t d = std::int64_t{a[i]} - (i < b.size() ? b[i] : 0u) - borrow;
         borrow = d < 0;
         if (d < 0)
             d += std::int64_t{1} << 32;
-        r[i] = static_cast<std::uint32_t>(d);
+        a[i] = static_cast<std::uint32_t>(d);
     }
-    Trim(r);
-    return r;
+    Trim(a);
 }
 
 BigInteger::Magnitude BigInteger::Multiply(const Magnitude& a, const Magnitude& b)
@@ -187,11 +192,17 @@ void BigInteger::Divide(const Magnitude& a, const Magnitude& b, Magnitude& quoti
     quotient.assign(a.size(), 0);
     remainder.clear();
     for (std::size_t bit = a.size() * 32; bit-- > 0;) {
-        remainder = Add(remainder, remainder);
-        if (a[bit / 32] >> (bit % 32) & 1)
-            remainder = Add(remainder, {1});
+        // The remainder doubled, plus the dividend's next bit, in place.
+        std::uint32_t carry = a[bit / 32] >> (bit % 32) & 1;
+        for (std::uint32_t& limb : remainder) {
+            const std::uint32_t out = limb >> 31;
+            limb = limb << 1 | carry;
+            carry = out;
+        }
+        if (carry != 0)
+            remainder.push_back(carry);
         if (CompareMagnitudes(remainder, b) >= 0) {
-            remainder = Subtract(remainder, b);
+            SubtractFrom(remainder, b);
             quotient[bit / 32] |= std::uint32_t{1} << (bit % 32);
         }
     }

@@ -38,6 +38,7 @@ private:
     static std::strong_ordering CompareMagnitudes(const Magnitude& a, const Magnitude& b);
     static Magnitude Add(const Magnitude& a, const Magnitude& b);
     static Magnitude Subtract(const Magnitude& a, const Magnitude& b);  // a >= b
+    static void SubtractFrom(Magnitude& a, const Magnitude& b);         // a >= b
     static Magnitude Multiply(const Magnitude& a, const Magnitude& b);
     static void Divide(const Magnitude& a, const Magnitude& b, Magnitude& quotient, Magnitude& remainder);
 
