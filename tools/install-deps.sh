@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-translations-l10n fonts-ipafont
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev perl python3
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool openbox
   dpkg-dev file desktop-file-utils appstream lintian man-db groff-base

@@ -30,6 +30,8 @@ struct GradingCase {
     std::vector<HoleCount> Counts;
     // In the order written; a case that names no result expects `ended`, last.
     std::vector<Expectation> Expect;
+    // What passing the case is worth in a report that gives scores.
+    std::uint32_t Points = 1;
 };
 
 // A case as the table holds it, valid while the table lives.
@@ -39,6 +41,7 @@ struct CaseView {
     const RunSettings& Settings;
     std::span<const HoleCount> Counts;
     std::span<const Expectation> Expect;
+    std::uint32_t Points;
 };
 
 // The cases of a file, in the order written, packed: the names, the stones
@@ -56,6 +59,7 @@ private:
     struct Packed {
         RunSettings Settings;
         std::uint32_t Line;
+        std::uint32_t Points;
         // Where the case's part of each array ends; the previous case's end is its start.
         std::uint32_t NameEnd;
         std::uint32_t CountsEnd;

@@ -6,6 +6,7 @@
 #include "cli/Grading.h"
 #include "cli/GradingRecords.h"
 #include "cli/JunitReport.h"
+#include "cli/ScoredReport.h"
 
 namespace sekiran {
 
@@ -20,11 +21,15 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
     }
     RecordsWriter records(out, terminal);
     std::vector<ReportWriter*> writers = {&records};
-    std::unique_ptr<JunitWriter> junit;
-    if (line.Junit) {
-        junit = std::make_unique<JunitWriter>(*line.Junit);
-        writers.push_back(junit.get());
-    }
+    std::vector<std::unique_ptr<ReportWriter>> reports;
+    if (line.Junit)
+        reports.push_back(std::make_unique<JunitWriter>(*line.Junit));
+    if (line.Gradescope)
+        reports.push_back(std::make_unique<GradescopeReport>(*line.Gradescope, cases));
+    if (line.Tap)
+        reports.push_back(std::make_unique<TapReport>(*line.Tap, cases));
+    for (const auto& report : reports)
+        writers.push_back(report.get());
     GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
                line.Jobs.value_or(HardwareThreads()), writers);
     return records.AllPassed() ? ExitCode::Ended : ExitCode::CasesFailed;

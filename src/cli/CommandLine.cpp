@@ -67,6 +67,22 @@ const OptionRow* Row(std::string_view name)
     return nullptr;
 }
 
+// A report named like a program file is a submission whose report name was forgotten.
+void RefuseReportOverInput(const CommandLine& line, const std::string& option, const std::string& path)
+{
+    if (path.size() >= 4 && strncasecmp(path.c_str() + path.size() - 4, ".sek", 4) == 0)
+        throw UsageError(option + " の報告ファイルがプログラムファイル (.sek) です: " + Quoted(path));
+    struct stat report;
+    if (stat(path.c_str(), &report) != 0)
+        return;  // a report that does not exist yet replaces nothing
+    const auto same = [&report](const std::string& path) {
+        struct stat input;
+        return stat(path.c_str(), &input) == 0 && input.st_dev == report.st_dev && input.st_ino == report.st_ino;
+    };
+    if ((line.Cases && same(*line.Cases)) || std::any_of(line.Files.begin(), line.Files.end(), same))
+        throw UsageError(option + " の報告ファイルが入力のファイルと同じです: " + Quoted(path));
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -115,33 +131,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError("プログラムファイルは1つだけ指定してください: " + Quoted(line.Files[1]));
     if (line.Files.empty() && !line.Help)
         throw UsageError("プログラムファイルを指定してください");
+    CheckSweep(line);
     return line;
 }
 void RefuseReportOverInput(const CommandLine& line)
 {
-    if (!line.Junit)
-        return;
-    // A report named like a program file is a submission whose report name was forgotten.
-    const std::string& path = *line.Junit;
-    if (path.size() >= 4 && strncasecmp(path.c_str() + path.size() - 4, ".sek", 4) == 0)
-        throw UsageError("--junit の報告ファイルがプログラムファイル (.sek) です: " + Quoted(path));
-    struct stat report;
-    if (stat(path.c_str(), &report) != 0)
-        return;  // a report that does not exist yet replaces nothing
-    const auto same = [&report](const std::string& path) {
-        struct stat input;
-        return stat(path.c_str(), &input) == 0 && input.st_dev == report.st_dev && input.st_ino == report.st_ino;
-    };
-    if ((line.Cases && same(*line.Cases)) || std::any_of(line.Files.begin(), line.Files.end(), same))
-        throw UsageError("--junit の報告ファイルが入力のファイルと同じです: " + Quoted(path));
+    const std::pair<const char*, const std::optional<std::string>*> reports[] = {
+        {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope}, {"--tap", &line.Tap}, {"--plot", &line.Plot}};
+    for (const auto& [option, report] : reports)
+        if (*report)
+            RefuseReportOverInput(line, option, **report);
 }
 
 const char* UsageText()
 {
     return "使い方: sekiran-run FILE.sek [--start N] [--set HOLE=COUNT]... [--steps-each K]\n"
-           "                   [--max-steps N] [--trace]\n"
+           "                   [--max-steps N] [--trace] [--profile]\n"
+           "       sekiran-run FILE.sek --vary HOLE=A..B [--vary HOLE=C..D] [--plot OUT.svg]\n"
+           "                   [--start N] [--set HOLE=COUNT]... [--max-steps N]\n"
            "       sekiran-run --cases CASES FILE.sek... [--jobs N] [--junit OUT.xml]\n"
-           "                   [--max-steps N]\n"
+           "                   [--gradescope OUT.json] [--tap OUT.tap] [--max-steps N]\n"
            "プログラムファイルを読み込み、穴に石を入れ、開始行から命令が空白の行で\n"
            "停止するまで実行して、実行行・ステップ数・石のある穴を表示します。\n"
            "  --start N         開始行 (1〜255、既定は 1)\n"
@@ -149,11 +158,17 @@ const char* UsageText()
            "  --steps-each K    連続実行の一区切りのステップ数 (既定は 1000、0 は 1)\n"
            "  --max-steps N     ステップ数が N に達したら次の I, D, J 行の前で止める\n"
            "  --trace           実行した行ごとに1行を表示する\n"
+           "  --profile         各行の実行回数と各穴の最大の石の数も表示する\n"
+           "  --vary HOLE=A..B  穴 HOLE の石を A から B まで変えて実行し、ステップ数と\n"
+           "                    石の数を多項式で表す (2つまで; 既定の上限 100000000 ステップ)\n"
+           "  --plot OUT.svg    --vary のステップ数のグラフを SVG で書く\n"
            "  --help            この説明を表示する\n"
            "--cases では各ファイルを CASES の各ケースで実行し、結果を照合します。\n"
            "  --cases CASES     ケースファイル (1行に1ケース: 名前: 準備 -> 期待)\n"
            "  --jobs N          同時に調べるファイルの数 (1〜1024、既定はハードウェアスレッド数)\n"
            "  --junit OUT.xml   JUnit XML の報告も書く\n"
+           "  --gradescope OUT.json  Gradescope の results.json も書く (点数は points=N)\n"
+           "  --tap OUT.tap     TAP version 13 の報告も書く\n"
            "  --max-steps N     max-steps を書いていないケースの上限 (既定は 100000000)\n"
            "終了コード: 0 終了, 1 内部エラー, 2 使い方の誤り, 3 不適切なオペランド,\n"
            "            4 範囲チェックエラー/整数のオーバーフロー, 5 ファイルのエラー,\n"

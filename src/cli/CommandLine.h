@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/RunSettings.h"
+#include "cli/Sweep.h"
 
 namespace sekiran {
 
@@ -17,6 +18,9 @@ struct CommandLine {
     // In the order given; a later one for the same hole wins.
     std::vector<HoleCount> Counts;
     bool Help = false;
+    // A sweep: the single run once for every count of these holes, and the plot of it.
+    std::vector<VaryRange> Vary;
+    std::optional<std::string> Plot;
     // The program file of a single run, or every file to grade.
     std::vector<std::string> Files;
 
@@ -25,6 +29,8 @@ struct CommandLine {
     std::optional<std::string> Cases;
     std::optional<unsigned> Jobs;
     std::optional<std::string> Junit;
+    std::optional<std::string> Gradescope;
+    std::optional<std::string> Tap;
 };
 
 // A command line that cannot be run; what() says why, in UTF-8.
@@ -36,7 +42,7 @@ public:
 // Reads the arguments after the program name. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// Throws UsageError when the report would replace an input: when it is the
+// Throws UsageError when a report or the plot would replace an input: when it is the
 // same file, through any links, as the cases file or a program file, or is
 // named like a program file.
 void RefuseReportOverInput(const CommandLine& line);

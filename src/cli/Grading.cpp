@@ -19,23 +19,26 @@ namespace sekiran {
 
 namespace {
 
-class Unmet {
+class UnmetList {
 public:
     void Add(const std::string& what, const std::string& got, const std::string& want)
     {
         if (!text_.empty())
             text_ += "; ";
         text_ += what + ": got " + got + ", want " + want;
+        list_.push_back({what, got, want});
     }
-    const std::string& Text() const { return text_; }
+    std::string& Text() { return text_; }
+    std::vector<UnmetExpectation>& List() { return list_; }
 
 private:
     std::string text_;
+    std::vector<UnmetExpectation> list_;
 };
 
-std::string Compare(const CaseView& c, const Machine& machine, RunResult result)
+UnmetList Compare(const CaseView& c, const Machine& machine, RunResult result)
 {
-    Unmet unmet;
+    UnmetList unmet;
     const auto hole = [&](int h, std::uint64_t want) {
         if (machine.Memory.Count(h) != want)
             unmet.Add("hole " + std::to_string(h), std::to_string(machine.Memory.Count(h)),
@@ -69,7 +72,7 @@ std::string Compare(const CaseView& c, const Machine& machine, RunResult result)
             break;
         }
     }
-    return unmet.Text();
+    return unmet;
 }
 
 // The run of one case as a single run with the case's settings: its messages
@@ -84,8 +87,8 @@ CaseOutcome GradeCase(const CaseView& c, const ProgramTable& program, std::uint3
     SingleRun run(settings, c.Counts, terminal, discard, discard);
     run.RunMachine().Program = program;
     const RunResult result = run.RunProgram();
-    CaseOutcome outcome{c.Name, false, Compare(c, run.RunMachine(), result)};
-    outcome.Passed = outcome.What.empty();
+    UnmetList unmet = Compare(c, run.RunMachine(), result);
+    CaseOutcome outcome{c.Name, unmet.List().empty(), std::move(unmet.Text()), std::move(unmet.List())};
     return outcome;
 }
 

@@ -14,11 +14,20 @@ namespace sekiran {
 // The step limit of a case that names none, when the command line gives none.
 inline constexpr std::uint32_t DefaultCaseMaxSteps = 100000000;
 
+// An expectation the run did not meet: "hole 3", "11", "12".
+struct UnmetExpectation {
+    std::string What;
+    std::string Got;
+    std::string Want;
+};
+
 struct CaseOutcome {
     std::string_view Name;  // the case's, in the table
     bool Passed = false;
     // Every unmet expectation, "what: got X, want Y", joined by "; ".
     std::string What;
+    // The same one by one, in the same order.
+    std::vector<UnmetExpectation> Unmet;
 };
 
 struct FileOutcome {

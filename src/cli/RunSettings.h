@@ -23,6 +23,8 @@ struct RunSettings {
     std::optional<std::uint32_t> MaxSteps;
     std::uint8_t StartLine = 1;
     bool Trace = false;
+    // A single run: count each line's runs and each hole's peak.
+    bool Profile = false;
 };
 
 }  // namespace sekiran

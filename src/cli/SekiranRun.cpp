@@ -12,6 +12,7 @@
 #include "cli/ReportWriteError.h"
 #include "cli/CommandLine.h"
 #include "cli/SingleRun.h"
+#include "cli/Sweep.h"
 #include "text/TerminalText.h"
 
 using namespace sekiran;
@@ -49,6 +50,8 @@ int Main(int argc, char** argv)
             std::cout << terminal->FromMessage(UsageText());
         } else if (line.Cases) {
             code = GradeClass(line, *terminal, std::cout, std::cerr);
+        } else if (!line.Vary.empty()) {
+            code = RunSweep(line, *terminal, std::cout, std::cerr);
         } else {
             SingleRun run(line.Run, line.Counts, *terminal, std::cout, std::cerr);
             code = run.Execute(line.Files.front());

@@ -29,6 +29,10 @@ const OptionRow Options[] = {
     {"--max-steps", RunMode::Both, ValueForm::Number, StepCount("--max-steps のステップ数は 0 から 4294967295 です"),
      [](CommandLine& c, const Value& v) { c.Run.MaxSteps = Count(v); }},
     {"--trace", RunMode::Single, ValueForm::None, {}, [](CommandLine& c, const Value&) { c.Run.Trace = true; }},
+    {"--profile", RunMode::Single, ValueForm::None, {}, [](CommandLine& c, const Value&) { c.Run.Profile = true; }},
+    {"--vary", RunMode::Single, ValueForm::Text, {},
+     [](CommandLine& c, const Value& v) { c.Vary.push_back(ParseVary(v.Text)); }},
+    {"--plot", RunMode::Single, ValueForm::Text, {}, [](CommandLine& c, const Value& v) { c.Plot = std::string(v.Text); }},
     {"--help", RunMode::Both, ValueForm::None, {}, [](CommandLine& c, const Value&) { c.Help = true; }},
     {"--cases", RunMode::Grading, ValueForm::Text, {},
      [](CommandLine& c, const Value& v) { c.Cases = std::string(v.Text); }},
@@ -36,6 +40,10 @@ const OptionRow Options[] = {
      [](CommandLine& c, const Value& v) { c.Jobs = static_cast<unsigned>(v.Number); }},
     {"--junit", RunMode::Grading, ValueForm::Text, {},
      [](CommandLine& c, const Value& v) { c.Junit = std::string(v.Text); }},
+    {"--gradescope", RunMode::Grading, ValueForm::Text, {},
+     [](CommandLine& c, const Value& v) { c.Gradescope = std::string(v.Text); }},
+    {"--tap", RunMode::Grading, ValueForm::Text, {},
+     [](CommandLine& c, const Value& v) { c.Tap = std::string(v.Text); }},
 };
 
 constexpr std::string_view OthersChoices[] = {"0"};
@@ -67,6 +75,8 @@ const CaseKeyRow CaseKeys[] = {
      [](GradingCase& c, const Value& v) {
          c.Expect.push_back({Expectation::Kind::Result, 0, static_cast<RunResult>(v.Number), 0});
      }},
+    {"points", CaseSide::Expect, ValueForm::Number, {0, UINT32_MAX, "points の点数は 0 から 4294967295 です"}, {},
+     "points", [](GradingCase& c, const Value& v) { c.Points = Count(v); }},
     {"", CaseSide::Expect, ValueForm::HoleCount, StepCount("石の数は 0 から 4294967295 です"), {}, "",
      [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::Hole, v); }},
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/FileMessage.h"
+#include "cli/ProfileRecords.h"
 #include "cli/ReportWriteError.h"
 #include "files/ProgramFile.h"
 
@@ -45,6 +46,8 @@ ExitCode SingleRun::Execute(const std::string& path)
     }
     const RunResult result = RunProgram();
     WriteSummary(RunResultName(result));
+    if (profile_)
+        WriteProfileRecords(out_, *profile_);
     switch (result) {
     case RunResult::Ended: return ExitCode::Ended;
     case RunResult::Operand: return ExitCode::OperandMessage;
@@ -59,6 +62,10 @@ RunResult SingleRun::RunProgram()
 {
     for (const HoleCount& c : counts_)
         machine_.Memory.SetMemory(c.Hole, c.Count);
+    if (settings_.Profile) {
+        profile_.emplace(machine_.Memory);
+        machine_.AttachProfile(&*profile_);
+    }
 
     // Only the trace needs to see every line; otherwise the step limit turns
     // the display on when it comes near (see WatchStepLimit).

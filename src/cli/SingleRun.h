@@ -12,6 +12,7 @@
 #include "cli/RunResult.h"
 #include "cli/RunSettings.h"
 #include "text/TerminalText.h"
+#include "machine/LineProfile.h"
 #include "machine/Machine.h"
 #include "run/RunControl.h"
 
@@ -67,6 +68,7 @@ private:
     int expectedLine_ = 0;
     int expectedHole_ = 0;
     std::uint32_t expectedCount_ = 0;
+    std::optional<LineProfile> profile_;
     // Program texts in the terminal's encoding, converted once per line.
     std::array<std::optional<std::array<std::string, 2>>, ProgramTable::LineCount + 1> converted_;
 };

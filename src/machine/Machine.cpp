@@ -36,6 +36,13 @@ void Machine::LeaveWithOverflow(unsigned line, std::uint32_t step)
 
 StepResult Machine::RunStretch(std::uint32_t stepsEach)
 {
+    // Chosen once per stretch, so the loop without a profile is the same code as before.
+    return profile_ ? Stretch<true>(stepsEach) : Stretch<false>(stepsEach);
+}
+
+template <bool Counting>
+StepResult Machine::Stretch(std::uint32_t stepsEach)
+{
     // The table is current: nothing can edit the program while this runs.
     const Instruction* const code = Program.Code();
     unsigned line = gyouNo_;
@@ -54,6 +61,16 @@ StepResult Machine::RunStretch(std::uint32_t stepsEach)
                   int(Op::Decrement) == 3 && int(Op::Jump) == 4 && int(Op::InvalidOperand) == 5);
     static const void* const handlers[] = {&&end, &&comment, &&increment, &&decrement, &&jump, &&invalid};
     Instruction instruction;
+    [[maybe_unused]] std::uint64_t* const runs = Counting ? profile_->Runs.data() : nullptr;
+    // The line last counted, taken back when its step count overflows.
+    [[maybe_unused]] unsigned counted = 0;
+#define SEKIRAN_COUNT_LINE()      \
+    do {                          \
+        if constexpr (Counting) { \
+            ++runs[line];         \
+            counted = line;       \
+        }                         \
+    } while (0)
 #define SEKIRAN_DISPATCH()                                 \
     do {                                                    \
         instruction = code[line];                           \
@@ -73,8 +90,11 @@ increment: {
     if (count == UINT32_MAX) [[unlikely]]
         LeaveWithOverflow(line, step);
     Memory.SetCountOf(instruction.Operand, count + 1);
+    if constexpr (Counting)
+        profile_->Held(instruction.Operand, count + 1);
     if (line == 255) [[unlikely]]
         LeaveWithRangeError(line, step);
+    SEKIRAN_COUNT_LINE();
     line += 1;
     SEKIRAN_COUNT_STEP();
 }
@@ -83,21 +103,25 @@ decrement: {
     if (count == 0) {
         if (line == 255) [[unlikely]]
             LeaveWithRangeError(line, step);
+        SEKIRAN_COUNT_LINE();
         line += 1;
     } else {
         Memory.SetCountOf(instruction.Operand, count - 1);
         if (line >= 254) [[unlikely]]
             LeaveWithRangeError(line, step);
+        SEKIRAN_COUNT_LINE();
         line += 2;
     }
     SEKIRAN_COUNT_STEP();
 }
 jump:
+    SEKIRAN_COUNT_LINE();
     line = instruction.Operand;
     SEKIRAN_COUNT_STEP();
 comment:
     if (line == 255) [[unlikely]]
         LeaveWithRangeError(line, step);
+    SEKIRAN_COUNT_LINE();
     line += 1;
     if (yieldAfterComment && step == firstStep)
         return Leave(line, step, StepResult::Executed);
@@ -108,11 +132,15 @@ end:
     return Leave(line, step, StepResult::Ended);
 lastStep:
     // The new execution line is set before the step count overflows.
-    if (step == UINT32_MAX)
+    if (step == UINT32_MAX) {
+        if constexpr (Counting)
+            --runs[counted];
         LeaveWithOverflow(line, step);
+    }
     return Leave(line, step + 1, StepResult::Executed);
 #undef SEKIRAN_DISPATCH
 #undef SEKIRAN_COUNT_STEP
+#undef SEKIRAN_COUNT_LINE
 }
 
 }  // namespace sekiran

@@ -5,6 +5,7 @@
 
 #include "machine/CheckedArithmetic.h"
 #include "machine/HoleMemory.h"
+#include "machine/LineProfile.h"
 #include "machine/ProgramTable.h"
 
 namespace sekiran {
@@ -39,11 +40,16 @@ public:
     std::string GyouNoText() const;
     std::string StepText() const;
 
+    // While attached, every line executed and every count stored is noted in
+    // the profile; detached (nullptr), nothing is.
+    void AttachProfile(LineProfile* profile) { profile_ = profile; }
+
     // Executes the line GyouNo. Range and overflow errors are thrown; what was
     // done before the failed check stays done.
     StepResult ExecuteLine()
     {
-        const DecodedLine& line = Program.Decoded(gyouNo_);
+        const std::uint8_t from = gyouNo_;
+        const DecodedLine& line = Program.Decoded(from);
         std::uint8_t next;
         StepResult result;
         switch (line.Kind) {
@@ -52,6 +58,8 @@ public:
         case LineKind::Comment:
             // A comment line moves on without counting a step.
             gyouNo_ = CheckedLineNumber(gyouNo_ + 1);
+            if (profile_)
+                ++profile_->Runs[from];
             return StepResult::Executed;
         case LineKind::Increment:
             result = ExecI(line, next);
@@ -71,6 +79,8 @@ public:
         // the execution line has been set, so the console texts are already shown.
         gyouNo_ = next;
         step_ = CheckedAdd(step_, 1);
+        if (profile_)
+            ++profile_->Runs[from];
         return StepResult::Executed;
     }
 
@@ -87,6 +97,8 @@ public:
         if (!line.OperandValid)
             return StepResult::InvalidOperand;
         Memory.SetMemory(line.Value, CheckedAdd(Memory.Count(line.Value), 1));
+        if (profile_)
+            profile_->Held(line.Value, Memory.Count(line.Value));
         next = CheckedLineNumber(gyouNo_ + 1);
         return StepResult::Executed;
     }
@@ -128,6 +140,9 @@ private:
         Store(line, step);
         return result;
     }
+    // RunStretch's loop, with the profile's counting compiled in or out.
+    template <bool Counting>
+    StepResult Stretch(std::uint32_t stepsEach);
     [[noreturn]] void LeaveWithRangeError(unsigned line, std::uint32_t step);
     [[noreturn]] void LeaveWithOverflow(unsigned line, std::uint32_t step);
 
@@ -135,6 +150,7 @@ private:
     std::uint32_t step_ = 0;
     bool gyouNoShown_ = false;
     bool stepShown_ = false;
+    LineProfile* profile_ = nullptr;
 };
 
 }  // namespace sekiran
