@@ -142,8 +142,7 @@ void LineReader::ResumeAfterHeldLines()
 {
     if (resumeOffset_ < 0)
         return;
-    if (lseek(fd_, resumeOffset_, SEEK_SET) < 0)
-        throw FileErrorFor(errno, path_);
+    file_.Seek(resumeOffset_);
     resumeOffset_ = -1;
     position_ = end_ = 0;
     physicalEnd_ = false;

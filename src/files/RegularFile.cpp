@@ -50,6 +50,12 @@ std::size_t RegularFile::Read(char* buffer, std::size_t size)
     return static_cast<std::size_t>(count);
 }
 
+void RegularFile::Seek(off_t offset)
+{
+    if (lseek(fd_, offset, SEEK_SET) < 0)
+        throw FileErrorFor(errno, path_);
+}
+
 void RegularFile::Close()
 {
     const int fd = fd_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -17,6 +19,8 @@ public:
 
     // Up to `size` bytes into `buffer`; 0 at the end of the file.
     std::size_t Read(char* buffer, std::size_t size);
+    // The next Read starts `offset` bytes from the start of the file.
+    void Seek(off_t offset);
     void Close();
     const std::string& Path() const { return path_; }
 
