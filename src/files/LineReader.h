@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
-#include <vector>
-
+#include "files/AlignedBuffer.h"
 #include "files/RegularFile.h"
 
 namespace sekiran {
@@ -46,7 +45,7 @@ private:
     void ResumeAfterHeldLines();
 
     RegularFile file_;
-    std::vector<char> buffer_;
+    AlignedBuffer buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;
     bool physicalEnd_ = false;
