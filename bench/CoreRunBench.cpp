@@ -16,6 +16,7 @@
 
 #include "MultiplyProgram.h"
 #include "NullScreen.h"
+#include "StepRateReporter.h"
 #include "cli/SingleRun.h"
 #include "files/ProgramFile.h"
 #include "run/RunControl.h"
@@ -96,25 +97,12 @@ BENCHMARK(BM_CheckedBareLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CoreRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SekiranRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps each benchmark's ns per step for the ratio printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nsPerStep;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (auto it = r.counters.find("ns_per_step"); it != r.counters.end())
-                nsPerStep[r.run_name.function_name] = it->second.value * 1e9;  // seconds per step
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::StepRateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.nsPerStep["BM_BareLoop"];
     const double checked = reporter.nsPerStep["BM_CheckedBareLoop"];

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "MultiplyProgram.h"
+#include "StepRateReporter.h"
 #include "cli/CommandLine.h"
 #include "cli/SingleRun.h"
 #include "cli/Sweep.h"
@@ -77,24 +78,12 @@ BENCHMARK(BM_PlainRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ProfiledRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Vary50x50)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nsPerStep;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (auto it = r.counters.find("ns_per_step"); it != r.counters.end())
-                nsPerStep[r.run_name.function_name] = it->second.value * 1e9;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::StepRateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double plain = reporter.nsPerStep["BM_PlainRun"], profiled = reporter.nsPerStep["BM_ProfiledRun"];
     if (plain > 0 && profiled > 0) {

@@ -32,11 +32,12 @@ endmacro()
 
 foreach(line IN LISTS lines)
   if(line MATCHES "^## ([0-9][^ ]*) [^0-9]* ?([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
-    finish_entry()
     set(version ${CMAKE_MATCH_1})
     set(year ${CMAKE_MATCH_2})
     set(month ${CMAKE_MATCH_3})
     set(day ${CMAKE_MATCH_4})
+    # After the matches are kept: the macro's own regular expression clears them.
+    finish_entry()
     math(EXPR monthIndex "${month} - 1")
     set(monthNames Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
     list(GET monthNames ${monthIndex} monthName)

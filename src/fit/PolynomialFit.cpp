@@ -98,6 +98,17 @@ struct Row {
     std::size_t Pivot;
 };
 
+// Takes from `target` the multiple of `pivotRow` that makes it 0 at that row's pivot.
+void EliminatePivot(Row& target, const Row& pivotRow)
+{
+    const Rational f = target.Coefficients[pivotRow.Pivot];
+    if (f.IsZero())
+        return;
+    for (std::size_t j = 0; j < target.Coefficients.size(); ++j)
+        target.Coefficients[j] = target.Coefficients[j] - f * pivotRow.Coefficients[j];
+    target.Value = target.Value - f * pivotRow.Value;
+}
+
 enum class Trial { Fits, Breaks, TooFew };
 
 struct TrialResult {
@@ -120,14 +131,8 @@ TrialResult TryDegree(const std::vector<FitPoint>& points, const std::vector<std
         Row r{std::vector<Rational>(m), Value(p.Value), 0};
         for (std::size_t j = 0; j < m; ++j)
             r.Coefficients[j] = Power(p.At[0], monomials[j][0]) * Power(p.At[1], monomials[j][1]);
-        for (const Row& row : rows) {
-            const Rational f = r.Coefficients[row.Pivot];
-            if (f.IsZero())
-                continue;
-            for (std::size_t j = 0; j < m; ++j)
-                r.Coefficients[j] = r.Coefficients[j] - f * row.Coefficients[j];
-            r.Value = r.Value - f * row.Value;
-        }
+        for (const Row& row : rows)
+            EliminatePivot(r, row);
         const auto q = std::find_if(r.Coefficients.begin(), r.Coefficients.end(),
                                     [](const Rational& c) { return !c.IsZero(); });
         if (q == r.Coefficients.end()) {
@@ -141,14 +146,8 @@ TrialResult TryDegree(const std::vector<FitPoint>& points, const std::vector<std
         for (Rational& c : r.Coefficients)
             c = c / lead;
         r.Value = r.Value / lead;
-        for (Row& row : rows) {
-            const Rational f = row.Coefficients[r.Pivot];
-            if (f.IsZero())
-                continue;
-            for (std::size_t j = 0; j < m; ++j)
-                row.Coefficients[j] = row.Coefficients[j] - f * r.Coefficients[j];
-            row.Value = row.Value - f * r.Value;
-        }
+        for (Row& row : rows)
+            EliminatePivot(row, r);
         rows.push_back(std::move(r));
         used[order[k]] = true;
     }
