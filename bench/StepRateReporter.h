@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace sekiran::bench {
 
 // The console table, and each benchmark's ns per step (its "ns_per_step"
 // counter) kept for the ratios a benchmark prints after the table.
@@ -23,4 +23,4 @@ public:
     }
 };
 
-}  // namespace bench
+}  // namespace sekiran::bench
