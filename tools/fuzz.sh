@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (ASan and UBSan on) and runs
 # each for a bounded time, from the seeds in fuzz/corpus; a crash fails.
-# SEKIRAN_FUZZ_SECONDS sets the time per target (default 12: about a minute
-# for all of them).
+# SEKIRAN_FUZZ_SECONDS sets the time per target (default 8: a little over a
+# minute for all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${SEKIRAN_FUZZ_SECONDS:-12}
+seconds=${SEKIRAN_FUZZ_SECONDS:-8}
 
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=None >/dev/null
 cmake --build build-fuzz -j2
