@@ -123,8 +123,6 @@ private:
         return nullptr;
     }
 
-    static std::string Quoted(std::string_view token) { return "'" + Printable(token) + "'"; }
-
     static std::uint64_t Number(std::string_view token, std::optional<std::string_view> text,
                                 const NumberRange& range)
     {

@@ -11,21 +11,20 @@
 
 namespace sekiran {
 
-namespace {
-
-// An argument inside a message, so that no control character in it reaches the terminal.
 std::string Quoted(std::string_view argument)
 {
     return "'" + Printable(argument) + "'";
 }
 
-std::uint64_t Number(std::string_view text, const NumberRange& range)
+std::uint64_t UsageNumber(std::string_view text, const NumberRange& range)
 {
     const auto number = PlainNumber(text, range);
     if (!number)
         throw UsageError(std::string(range.Message) + ": " + Quoted(text));
     return *number;
 }
+
+namespace {
 
 Value Read(const OptionRow& row, std::string_view text)
 {
@@ -38,14 +37,14 @@ Value Read(const OptionRow& row, std::string_view text)
             throw UsageError(std::string(row.Name) + " の値がありません");
         break;
     case ValueForm::Number:
-        value.Number = Number(text, row.Range);
+        value.Number = UsageNumber(text, row.Range);
         break;
     case ValueForm::HoleCount: {
         const std::size_t equals = text.find('=');
         if (equals == std::string_view::npos)
             throw UsageError(std::string(row.Name) + " は 穴=石の数 の形で指定します: " + Quoted(text));
-        value.Hole = static_cast<std::uint8_t>(Number(text.substr(0, equals), OptionHoleRange));
-        value.Number = Number(text.substr(equals + 1), row.Range);
+        value.Hole = static_cast<std::uint8_t>(UsageNumber(text.substr(0, equals), OptionHoleRange));
+        value.Number = UsageNumber(text.substr(equals + 1), row.Range);
         break;
     }
     case ValueForm::Choice: {

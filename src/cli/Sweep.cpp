@@ -23,17 +23,10 @@ namespace {
 const NumberRange VaryHoleRange{1, 255, "--vary の穴の番号は 1 から 255 です"};
 const NumberRange VaryCountRange{0, UINT32_MAX, "--vary の石の数は 0 から 4294967295 です"};
 
-std::string Quoted(std::string_view text)
-{
-    return "'" + Printable(text) + "'";
-}
-
+// Within the range's bounds, so the count fits its 32 bits.
 std::uint32_t Number(std::string_view text, const NumberRange& range)
 {
-    const auto number = PlainNumber(text, range);
-    if (!number)
-        throw UsageError(std::string(range.Message) + ": " + Quoted(text));
-    return static_cast<std::uint32_t>(*number);
+    return static_cast<std::uint32_t>(UsageNumber(text, range));
 }
 
 std::vector<FitPoint> FitPoints(const std::vector<SweepPoint>& points, int hole)
