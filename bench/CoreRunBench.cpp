@@ -57,7 +57,7 @@ void BM_CoreRun(benchmark::State& state)
         bench::LoadMultiply(m, A, B);
         run.Prepare(1);
         state.ResumeTiming();
-        run.Run("1000");
+        run.Run(1000);
         steps += m.Step();
         if (m.Memory.Count(3) != A * B)
             state.SkipWithError("wrong product");

@@ -148,7 +148,7 @@ void BM_CoreRunLong(benchmark::State& state)
         RunControl run(m, screen);
         bench::LoadMultiply(m, LongA, LongB);
         run.Prepare(1);
-        run.Run("1000");
+        run.Run(1000);
         steps += m.Step();
         state.SetIterationTime(ThreadCpuSeconds() - start);
         if (m.Memory.Count(3) != LongA * LongB)

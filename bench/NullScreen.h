@@ -12,7 +12,6 @@ namespace sekiran::bench {
 // yield keeps the compiler from moving memory work across it.
 struct NullScreen : RunScreen {
     void ShowConsoleState(ConsoleState) override {}
-    void ShowStepsEach(const std::string&) override {}
     void ShowOperandMessage() override {}
     void ShowProgressNow() override {}
     void Yield() override { benchmark::ClobberMemory(); }

@@ -30,7 +30,6 @@ namespace {
 
 struct NullScreen : RunScreen {
     void ShowConsoleState(ConsoleState) override {}
-    void ShowStepsEach(const std::string&) override {}
     void ShowOperandMessage() override {}
     void ShowProgressNow() override {}
     void Yield() override {}
@@ -116,7 +115,7 @@ int main(int argc, char** argv)
         RunControl run(m, screen);
         bench::LoadMultiply(m, LongA, LongB);
         run.Prepare(1);
-        run.Run("1000");
+        run.Run(1000);
         return std::uint64_t{m.Step()};
     });
 

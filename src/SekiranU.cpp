@@ -19,9 +19,11 @@
 #include "files/EmergencyCopy.h"
 #include "files/ProgramFile.h"
 #include "gui/ApplicationTitle.h"
+#include "gui/ConsoleText.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/PastedText.h"
 #include "gui/ProgramGridModel.h"
+#include "gui/ProgramTitle.h"
 #include "gui/ShiftJisText.h"
 #include "machine/Errors.h"
 #include "text/ShiftJis.h"
@@ -175,8 +177,9 @@ void TFormSekiran::RefreshFromMachine()
 
 void TFormSekiran::RefreshConsole()
 {
-    ShowNumber(EditGyouNo, machine_.GyouNoText());
-    ShowNumber(EditStep, machine_.StepText());
+    // The design text stays until the first Prepare has set both numbers.
+    ShowNumber(EditGyouNo, consoleShowsNumbers_ ? ConsoleNumber(machine_.GyouNo()) : ConsoleDesignText);
+    ShowNumber(EditStep, consoleShowsNumbers_ ? ConsoleNumber(machine_.Step()) : ConsoleDesignText);
 }
 
 void TFormSekiran::ShowNumber(QLineEdit* field, const std::string& text)
@@ -211,11 +214,6 @@ void TFormSekiran::ShowConsoleState(ConsoleState state)
         ButtonStandBy->setFocus();
     for (MnemonicButton* button : runButtons)
         button->setEnabled(false);
-}
-
-void TFormSekiran::ShowStepsEach(const std::string& text)
-{
-    EditJikkou->setText(QString::fromStdString(text));
 }
 
 void TFormSekiran::ShowOperandMessage()
@@ -273,9 +271,9 @@ bool TFormSekiran::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormSekiran::ShowTitle(const std::string& title)
+void TFormSekiran::ShowFileName(const std::string& fileName)
 {
-    PanelProgramTop->SetCaption(QString::fromStdString(title));
+    PanelProgramTop->SetCaption(QString::fromStdString(ProgramTitle(fileName)));
 }
 
 SaveAnswer TFormSekiran::AskConfirmation(const QString& question, SaveAnswer defaultAnswer)
@@ -385,7 +383,7 @@ bool TFormSekiran::CommitSessionData(bool interactionAllowed)
         return true;
     }
     bool mayEnd = false;
-    Guarded([&] { mayEnd = document_.SaveQuery(); });
+    Guarded([&] { mayEnd = document_.ConfirmDiscard(); });
     return mayEnd;
 }
 
@@ -524,6 +522,7 @@ void TFormSekiran::StringGridMemoryExit()
 void TFormSekiran::ButtonStandByClick()
 {
     runControl_.Prepare(SpinEditStart->CurrentLine());
+    consoleShowsNumbers_ = true;
 }
 
 void TFormSekiran::ButtonTraceClick()
@@ -533,7 +532,10 @@ void TFormSekiran::ButtonTraceClick()
 
 void TFormSekiran::ButtonRunClick()
 {
-    runControl_.Run(EncodeShiftJis(EditJikkou->text()));
+    // Read only here: an edit during the run counts from the next Run on.
+    const std::uint32_t stepsEach = StepsEachFromText(EncodeShiftJis(EditJikkou->text()));
+    EditJikkou->setText(QString::number(stepsEach));
+    runControl_.Run(stepsEach);
 }
 
 void TFormSekiran::ButtonPauseClick()

@@ -84,12 +84,11 @@ protected:
 private:
     // The core calls these through its screen interfaces.
     void ShowConsoleState(ConsoleState state) override;
-    void ShowStepsEach(const std::string& text) override;
     void ShowOperandMessage() override;
     void ShowProgressNow() override;
     void Yield() override;
 
-    void ShowTitle(const std::string& title) override;
+    void ShowFileName(const std::string& fileName) override;
     SaveAnswer AskSave() override;
     bool AskOverwriteChanged(const std::string& fileName) override;
     // A confirmation box captioned "確認" with Yes, No and Cancel.
@@ -209,6 +208,8 @@ private:
     // Set at a yield that did not refresh: the widgets may show older texts
     // than the machine holds until the next event or refresh.
     bool widgetsBehind_ = false;
+    // The console fields show the machine's numbers once a Prepare has set them.
+    bool consoleShowsNumbers_ = false;
     // The frame a window manager put around the window has been fitted.
     bool frameFitted_ = false;
     int refreshes_ = 0;

@@ -75,7 +75,7 @@ RunResult SingleRun::RunProgram()
         Expect();
     CheckStepLimit();
     try {
-        run_.RunEvery(settings_.StepsEach);
+        run_.Run(settings_.StepsEach);
     } catch (const RangeError& error) {
         Message(error.what());
         return RunResult::Range;

@@ -37,7 +37,6 @@ public:
 
 private:
     void ShowConsoleState(ConsoleState) override {}
-    void ShowStepsEach(const std::string&) override {}
     void ShowOperandMessage() override;
     // Called after every executed line, comments included: the trace record,
     // then the step limit for the line that comes next.

@@ -2,35 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <string_view>
 #include <utility>
 
 #include "files/ProgramFile.h"
-#include "text/Utf8.h"
 
 namespace sekiran {
 
 namespace {
-
-constexpr std::size_t LongestTitleName = 255;
-
-// The base name as the title shows it: at most 255 characters, and a byte
-// of a path that is not UTF-8 shows as U+FFFD.
-std::string TitleName(std::string_view name)
-{
-    std::string shown;
-    for (std::size_t count = 0; !name.empty() && count < LongestTitleName; ++count) {
-        std::size_t length = Utf8SequenceLength(name);
-        if (length == 0) {
-            shown += "\xEF\xBF\xBD";
-            length = 1;
-        } else {
-            shown.append(name.substr(0, length));
-        }
-        name.remove_prefix(length);
-    }
-    return shown;
-}
 
 // Whether anything, even a dangling link, stands at `path`.
 bool Exists(const std::string& path)
@@ -50,16 +28,7 @@ void Document::SetFileName(std::string path)
 {
     fileName_ = std::move(path);
     known_.reset();
-    screen_.ShowTitle(Title());
-}
-
-std::string Document::Title() const
-{
-    std::string_view name = fileName_;
-    std::string_view::size_type slash = name.rfind('/');
-    if (slash != std::string_view::npos)
-        name.remove_prefix(slash + 1);
-    return "プログラム（" + TitleName(name) + "）";
+    screen_.ShowFileName(fileName_);
 }
 
 void Document::EditText(int line, Field field, std::string text)
@@ -82,7 +51,7 @@ void Document::DeleteLine(int line)
     modified_ = true;
 }
 
-bool Document::SaveQuery()
+bool Document::ConfirmDiscard()
 {
     if (!modified_)
         return true;
@@ -99,24 +68,26 @@ bool Document::SaveQuery()
     return !modified_;
 }
 
+void Document::Clear()
+{
+    SetFileName(NoFile);
+    wholeFile_ = true;
+    program_.ClearProgram();
+    screen_.ProgramCleared();
+}
+
 void Document::New()
 {
-    if (SaveQuery()) {
-        SetFileName(NoFile);
-        wholeFile_ = true;
-        program_.ClearProgram();
-        screen_.ProgramCleared();
-    }
+    if (ConfirmDiscard())
+        Clear();
 }
 
 void Document::Open()
 {
     std::optional<std::string> path = screen_.ChooseOpenPath();
-    if (!path)
+    if (!path || !ConfirmDiscard())
         return;
-    New();
-    if (modified_)
-        return;
+    Clear();
     SetFileName(std::move(*path));
     // Before reading: a change made while it is read is a change since.
     known_ = IdentityOf(fileName_);
@@ -165,8 +136,10 @@ void Document::SaveAs()
 
 bool Document::CloseQuery()
 {
-    New();
-    return !modified_;
+    if (!ConfirmDiscard())
+        return false;
+    Clear();
+    return true;
 }
 
 }  // namespace sekiran

@@ -16,15 +16,15 @@ public:
     // The file name that means "no file".
     static constexpr const char* NoFile = "New.sek";
 
-    // Starts as "New.sek", unchanged; the screen shows Title() when it is ready.
+    // Starts as "New.sek", unchanged; nothing is shown until a file name is set.
     Document(ProgramTable& program, DocumentScreen& screen);
 
     const std::string& FileName() const { return fileName_; }
     bool Modified() const { return modified_; }
     void SetModified(bool on) { modified_ = on; }
-    // A name of the document's own choosing: no file of it has been read yet.
+    // A name of the document's own choosing: no file of it has been read
+    // yet. The screen shows it as the program's title.
     void SetFileName(std::string path);
-    std::string Title() const;
 
     // A user's edit of a program cell: sets the text and, when that changes it,
     // marks the document changed.
@@ -45,15 +45,18 @@ public:
     void Open();
     void Save();
     void SaveAs();
-    // The save question when the program has changed, also where the
-    // session ends: Yes saves, No discards the changes (Modified off, the
-    // table as it is). True when nothing changed is left unsaved.
-    bool SaveQuery();
+    // Before the program is given up (New, Open, closing, the session's
+    // end): the save question when it has changed. Yes saves, No discards
+    // the changes (Modified off, the table as it is). True when nothing
+    // changed is left unsaved.
+    bool ConfirmDiscard();
     // The check before the window closes: true when it may close. When the
     // save it asks for fails it throws, and the window stays open.
     bool CloseQuery();
 
 private:
+    // No file and an empty table, as at start.
+    void Clear();
     // Writes the table to FileName and remembers the file it wrote.
     void Write();
 

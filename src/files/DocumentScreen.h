@@ -11,8 +11,9 @@ enum class SaveAnswer { Yes, No, Cancel };
 class DocumentScreen {
 public:
     virtual ~DocumentScreen() = default;
-    // The program table's title panel; UTF-8 ("プログラム（" + base name + "）").
-    virtual void ShowTitle(const std::string& title) = 0;
+    // The program table's title panel shows the document's file (a
+    // platform path, or "New.sek" when there is none).
+    virtual void ShowFileName(const std::string& fileName) = 0;
     // "現在のプログラムを保存しますか": Yes, No, or Cancel (also Esc and the close box).
     virtual SaveAnswer AskSave() = 0;
     // Before Save writes over `fileName` (a platform path), which another

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/ConsoleText.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/ProgramGridModel.h"
 #include "widgets/CaptionPanel.h"
@@ -157,9 +158,9 @@ void TFormSekiran::BuildConsole()
     SpinEditStart = new StartLineSpin("SpinEditStart");
     SpinEditStart->setFont(Face(Gothic, 19));
     PanelStart->AddPlaced(SpinEditStart, QRect(80, 4, 106, 29), field, CaptionPanel::AnchorNone);
-    // The machine's texts before the first Prepare, as every refresh shows them.
-    EditGyouNo = LineEdit("EditGyouNo", QString::fromStdString(machine_.GyouNoText()));
-    EditStep = LineEdit("EditStep", QString::fromStdString(machine_.StepText()));
+    // What the fields read before the first Prepare, as every refresh shows it.
+    EditGyouNo = LineEdit("EditGyouNo", QString::fromLatin1(ConsoleDesignText));
+    EditStep = LineEdit("EditStep", QString::fromLatin1(ConsoleDesignText));
     for (auto [edit, panel] : {std::pair{EditGyouNo, PanelGyouNo}, std::pair{EditStep, PanelStep}}) {
         edit->setReadOnly(true);
         edit->setFont(Face(Gothic, 19));

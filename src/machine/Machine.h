@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "machine/CheckedArithmetic.h"
 #include "machine/HoleMemory.h"
@@ -19,26 +18,13 @@ enum class StepResult {
 // The stone-counting machine: program, memory, execution line and step count.
 class Machine {
 public:
-    static constexpr int ConsoleWidth = 9;
-
     ProgramTable Program;
     HoleMemory Memory;
 
     std::uint8_t GyouNo() const { return gyouNo_; }
     std::uint32_t Step() const { return step_; }
-    void SetGyouNo(std::uint8_t line)
-    {
-        gyouNo_ = line;
-        gyouNoShown_ = true;
-    }
-    void SetStep(std::uint32_t count)
-    {
-        step_ = count;
-        stepShown_ = true;
-    }
-    // The console fields' texts; both hold a design text until first set.
-    std::string GyouNoText() const;
-    std::string StepText() const;
+    void SetGyouNo(std::uint8_t line) { gyouNo_ = line; }
+    void SetStep(std::uint32_t count) { step_ = count; }
 
     // While attached, every line executed and every count stored is noted in
     // the profile; detached (nullptr), nothing is.
@@ -75,8 +61,6 @@ public:
         }
         if (result != StepResult::Executed)
             return result;
-        // Plain stores: a line other than the header row executes only after
-        // the execution line has been set, so the console texts are already shown.
         gyouNo_ = next;
         step_ = CheckedAdd(step_, 1);
         if (profile_)
@@ -148,8 +132,6 @@ private:
 
     std::uint8_t gyouNo_ = 0;
     std::uint32_t step_ = 0;
-    bool gyouNoShown_ = false;
-    bool stepShown_ = false;
     LineProfile* profile_ = nullptr;
 };
 

@@ -1,9 +1,6 @@
 #include "run/RunControl.h"
 
-#include <string>
-
 #include "machine/CheckedArithmetic.h"
-#include "machine/ToInt.h"
 
 namespace sekiran {
 
@@ -27,17 +24,7 @@ void RunControl::Prepare(std::int64_t startLine)
     EnterReady();
 }
 
-void RunControl::Run(std::string_view stepsEachText)
-{
-    const std::int32_t read = ToInt(stepsEachText, DefaultStepsEach);
-    std::uint32_t k = CheckedCount(read);
-    if (k == 0)
-        k = 1;
-    screen_.ShowStepsEach(std::to_string(k));
-    RunEvery(k);
-}
-
-void RunControl::RunEvery(std::uint32_t stepsEach)
+void RunControl::Run(std::uint32_t stepsEach)
 {
     const std::uint32_t k = stepsEach == 0 ? 1 : stepsEach;
     struct Depth {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "machine/Machine.h"
 #include "run/RunScreen.h"
@@ -12,14 +11,16 @@ namespace sekiran {
 // interval, Pause, and the progress display.
 class RunControl {
 public:
-    static constexpr std::int32_t DefaultStepsEach = 1000;
+    // The yield interval where none is given.
+    static constexpr std::uint32_t DefaultStepsEach = 1000;
 
     RunControl(Machine& machine, RunScreen& screen) : machine_(machine), screen_(screen) {}
 
     ConsoleState State() const { return state_; }
     bool ShowProgress() const { return showProgress_; }
     bool PauseRequested() const { return pauseRequested_; }
-    // How many continuous runs are in progress (a Run pressed at a yield nests).
+    // How many continuous runs are in progress (a Run pressed at a yield
+    // nests). Only tests read it: it costs one count per Run, not per step.
     int RunDepth() const { return runDepth_; }
 
     void EnterStopped();
@@ -43,10 +44,8 @@ public:
     void Prepare(std::int64_t startLine);
     void OneLine() { ExecuteLine(); }
     // Runs until a step fails or a pause is seen, yielding before a step
-    // whenever the step count is a multiple of the interval read from the text.
-    void Run(std::string_view stepsEachText);
-    // The same with the interval as a number, which no field shows: 0 runs as 1.
-    void RunEvery(std::uint32_t stepsEach);
+    // whenever the step count is a multiple of stepsEach (0 runs as 1).
+    void Run(std::uint32_t stepsEach);
     void Pause() { pauseRequested_ = true; }
     void SetShowProgress(bool on) { showProgress_ = on; }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace sekiran {
 
 enum class ConsoleState { Stopped, Ready };
@@ -13,8 +11,6 @@ public:
     virtual ~RunScreen() = default;
     // Stopped: Prepare enabled, the other three disabled; Ready: the reverse.
     virtual void ShowConsoleState(ConsoleState state) = 0;
-    // Rewrites the steps-each field with the interval a run uses.
-    virtual void ShowStepsEach(const std::string& text) = 0;
     // The modal "不適切なオペランド" box: no icon, one OK button.
     virtual void ShowOperandMessage() = 0;
     // After a step with the progress display on: the program grid's cursor to

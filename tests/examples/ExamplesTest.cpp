@@ -20,7 +20,6 @@ const std::string ExamplesDir = SEKIRAN_EXAMPLES_DIR;
 struct QuietScreen : RunScreen {
     int operandMessages = 0;
     void ShowConsoleState(ConsoleState) override {}
-    void ShowStepsEach(const std::string&) override {}
     void ShowOperandMessage() override { ++operandMessages; }
     void ShowProgressNow() override {}
     void Yield() override {}
@@ -91,7 +90,7 @@ TEST(ExamplesTest, EachProgramGivesItsResultInItsStepCount)
         for (const auto& [hole, count] : c.given)
             machine.Memory.SetMemory(hole, count);
         run.Prepare(1);
-        run.Run("1000");
+        run.Run(1000);
 
         EXPECT_EQ(machine.Step(), c.steps);
         EXPECT_EQ(machine.GyouNo(), c.endLine);

@@ -22,10 +22,10 @@ struct ScriptedScreen : DocumentScreen {
     std::deque<std::optional<std::string>> savePaths;
     std::deque<bool> overwriteAnswers;
     std::vector<std::string> overwriteAsked;
-    std::vector<std::string> titles;
+    std::vector<std::string> fileNames;  // as the title was told them
     int cleared = 0;  // notices that the table was emptied
 
-    void ShowTitle(const std::string& title) override { titles.push_back(title); }
+    void ShowFileName(const std::string& fileName) override { fileNames.push_back(fileName); }
     SaveAnswer AskSave() override
     {
         if (answers.empty()) {
@@ -92,7 +92,7 @@ struct DocumentTest : ::testing::Test {
         program.SetLine(1, Typed);
         if (changed)
             document.CharacterTyped();
-        screen.titles.clear();
+        screen.fileNames.clear();
     }
 };
 
@@ -177,37 +177,18 @@ TEST(DocumentStart, IsNewAndUnchanged)
     Document document(program, screen);
     EXPECT_EQ(document.FileName(), "New.sek");
     EXPECT_FALSE(document.Modified());
-    EXPECT_EQ(document.Title(), "プログラム（New.sek）");
 }
 
-TEST(DocumentTitle, ShowsTheBaseNameCutTo255Characters)
+TEST(DocumentTitle, ShowsEveryFileNameItIsGiven)
 {
-    std::string longName;
-    for (int i = 0; i < 300; ++i)
-        longName += "あ";
-    std::string cutName;
-    for (int i = 0; i < 255; ++i)
-        cutName += "あ";
-    struct Case {
-        std::string path, title;
-    } cases[] = {
-        {"/work/a.sek", "プログラム（a.sek）"},
-        {"a.sek", "プログラム（a.sek）"},
-        {"/work/New.sek", "プログラム（New.sek）"},
-        {"C:\\work\\a.sek", "プログラム（C:\\work\\a.sek）"},  // a backslash is no separator here
-        {"/work/", "プログラム（）"},
-        {"/work/" + longName, "プログラム（" + cutName + "）"},
-        {"/work/a\xff\xe3\x81" "b.sek", "プログラム（a\uFFFD\uFFFD\uFFFDb.sek）"},  // bytes that are not UTF-8
-    };
     ProgramTable program;
     ScriptedScreen screen;
     Document document(program, screen);
-    for (const Case& c : cases) {
-        document.SetFileName(c.path);
-        EXPECT_EQ(document.FileName(), c.path);
-        EXPECT_EQ(document.Title(), c.title) << c.path;
-        ASSERT_FALSE(screen.titles.empty());
-        EXPECT_EQ(screen.titles.back(), c.title) << c.path;
+    for (const std::string path : {"/work/a.sek", "a.sek", "C:\\work\\a.sek", "/work/", "/work/a\xff.sek"}) {
+        document.SetFileName(path);
+        EXPECT_EQ(document.FileName(), path);
+        ASSERT_FALSE(screen.fileNames.empty());
+        EXPECT_EQ(screen.fileNames.back(), path);
     }
 }
 
@@ -235,7 +216,7 @@ TEST_F(DocumentTest, FollowsTheStateTable)
         ProgramTable rowProgram;
         ScriptedScreen rowScreen;
         Document rowDocument(rowProgram, rowScreen);
-        rowScreen.ShowTitle(rowDocument.Title());  // as the window does at start-up
+        rowScreen.ShowFileName(rowDocument.FileName());  // as the window does at start-up
         if (row.withFile)
             rowDocument.SetFileName(folder.Path("old.sek"));
         rowProgram.SetLine(1, Typed);
@@ -259,7 +240,8 @@ TEST_F(DocumentTest, FollowsTheStateTable)
         EXPECT_TRUE(rowScreen.ScriptUsedUp()) << "a scripted question or dialog was not shown";
         std::string fileName = row.fileName == std::string("New.sek") ? "New.sek" : folder.Path(row.fileName);
         EXPECT_EQ(rowDocument.FileName(), fileName);
-        EXPECT_EQ(rowDocument.Title(), rowScreen.titles.empty() ? "(no title shown)" : rowScreen.titles.back());
+        EXPECT_EQ(rowDocument.FileName(),
+                  rowScreen.fileNames.empty() ? "(no title shown)" : rowScreen.fileNames.back());
         EXPECT_EQ(rowDocument.Modified(), row.modified);
         EXPECT_EQ(closes, row.closes);
         ProgramLine first = row.table == T::Untouched ? Typed
@@ -311,7 +293,7 @@ TEST_F(DocumentTest, AFailedSaveKeepsNameAndChange)
         screen.savePaths = {folder.Path("none/b.sek")};
         EXPECT_EQ(ErrorOf([&] { document.SaveAs(); }), "不正なファイル名です");
         EXPECT_EQ(document.FileName(), folder.Path("none/b.sek"));
-        EXPECT_EQ(screen.titles.back(), "プログラム（b.sek）");
+        EXPECT_EQ(screen.fileNames.back(), folder.Path("none/b.sek"));
         EXPECT_EQ(document.Modified(), changed);
     }
 }
@@ -343,7 +325,7 @@ TEST_F(DocumentTest, OpeningAMissingNameLeavesAnEmptyProgramUnderIt)
     screen.openPaths = {path};
     EXPECT_EQ(ErrorOf([&] { document.Open(); }), "ファイルが見つかりません");
     EXPECT_EQ(document.FileName(), path);
-    EXPECT_EQ(screen.titles.back(), "プログラム（nothing.sek）");
+    EXPECT_EQ(screen.fileNames.back(), path);
     EXPECT_FALSE(document.Modified());
     EXPECT_TRUE(program.Line(1).Empty());
 
@@ -402,7 +384,7 @@ TEST_F(DocumentTest, AfterAnOpenOfPartOfAFileTheFirstSaveAsksForAName)
         screen.openPaths = {path};
         ErrorOf([&] { document.Open(); });
         EXPECT_EQ(document.FileName(), path);
-        EXPECT_EQ(screen.titles.back(), "プログラム（read.sek）");
+        EXPECT_EQ(screen.fileNames.back(), path);
         EXPECT_FALSE(document.Modified());
         document.EditText(1, Field::Operation, "J");
         if (!c.whole) {

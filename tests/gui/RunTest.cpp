@@ -25,6 +25,7 @@ private slots:
     void ProgressOffLeavesTheCursor();
     void OperandMessageAndErrorReport();
     void CommitErrorInTheProgressDisplayLetsTheRunGoOn();
+    void StepsEachFieldIsReadAndRewritten();
     void PauseClickedAtAYield();
     void OneLineDuringARun();
     void NewDuringARunEndsIt();
@@ -223,6 +224,35 @@ void RunTest::CommitErrorInTheProgressDisplayLetsTheRunGoOn()
     QCOMPARE(Text("EditStep"), QStringLiteral("        3"));
     QVERIFY(!Ready());  // the empty line 4 ended it
     QCOMPARE(form->RunControl().RunDepth(), 0);
+}
+
+void RunTest::StepsEachFieldIsReadAndRewritten()
+{
+    const struct {
+        const char* typed;
+        const char* rewritten;  // nullptr: the range error, and no line runs
+    } cases[] = {{"abc", "1000"}, {" 25", "25"}, {"$2", "2"}, {"-5", nullptr}, {"$FFFFFFFF", nullptr}};
+    for (int i = 1; i <= 5; ++i)
+        Program().SetLine(i, {"I", "1", ""});
+    for (const auto& c : cases) {
+        Button("ButtonStandBy")->click();
+        Find<QLineEdit>("EditJikkou")->setText(c.typed);
+        if (!c.rewritten)
+            watchdog->ExpectBox("OK");
+        Button("ButtonRun")->click();
+        if (!c.rewritten) {
+            QCOMPARE(watchdog->Boxes().back().Text, QStringLiteral("範囲チェックエラー."));
+            QCOMPARE(Text("EditJikkou"), QString(c.typed));
+            QCOMPARE(form->Machine().Step(), 0u);
+            QCOMPARE(Text("EditStep"), QStringLiteral("        0"));
+            QVERIFY(Ready());
+            form->RunControl().EnterStopped();
+            continue;
+        }
+        QCOMPARE(Text("EditJikkou"), QString(c.rewritten));
+        QCOMPARE(form->Machine().Step(), 5u);
+        QVERIFY(!Ready());
+    }
 }
 
 void RunTest::PauseClickedAtAYield()

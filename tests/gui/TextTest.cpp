@@ -1,10 +1,14 @@
 // The pieces of the window that work on texts alone: the Shift-JIS crossing,
-// the character a key types, and the application title.
+// the character a key types, the application title, the program's title and
+// the console's numbers.
 #include <QKeyEvent>
 #include <QTest>
 
 #include "gui/ApplicationTitle.h"
+#include "gui/ConsoleText.h"
+#include "gui/ProgramTitle.h"
 #include "gui/ShiftJisText.h"
+#include "machine/Errors.h"
 #include "text/ShiftJis.h"
 #include "widgets/TypedCharacter.h"
 
@@ -22,6 +26,11 @@ private slots:
     void TypedCharacterFromKeyAndModifiers();
     void TitleFromExecutableName_data();
     void TitleFromExecutableName();
+    void ProgramTitleShowsTheBaseNameCutTo255Characters_data();
+    void ProgramTitleShowsTheBaseNameCutTo255Characters();
+    void ConsoleNumbersAreNineWideAndUnsigned();
+    void StepsEachFromText_data();
+    void StepsEachFromText();
 };
 
 void TextTest::ShiftJisCrossing_data()
@@ -126,6 +135,72 @@ void TextTest::TitleFromExecutableName()
     QFETCH(QString, fileName);
     QFETCH(QString, title);
     QCOMPARE(TitleFromFileName(fileName), title);
+}
+
+void TextTest::ProgramTitleShowsTheBaseNameCutTo255Characters_data()
+{
+    std::string longName;
+    for (int i = 0; i < 300; ++i)
+        longName += "あ";
+    std::string cutName;
+    for (int i = 0; i < 255; ++i)
+        cutName += "あ";
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("title");
+    QTest::newRow("absolute") << QByteArray("/work/a.sek") << QByteArray("プログラム（a.sek）");
+    QTest::newRow("relative") << QByteArray("a.sek") << QByteArray("プログラム（a.sek）");
+    QTest::newRow("no file") << QByteArray("New.sek") << QByteArray("プログラム（New.sek）");
+    QTest::newRow("a folder's New.sek") << QByteArray("/work/New.sek") << QByteArray("プログラム（New.sek）");
+    // A backslash is no separator here.
+    QTest::newRow("backslash") << QByteArray("C:\\work\\a.sek") << QByteArray("プログラム（C:\\work\\a.sek）");
+    QTest::newRow("folder") << QByteArray("/work/") << QByteArray("プログラム（）");
+    QTest::newRow("long") << QByteArray::fromStdString("/work/" + longName)
+                          << QByteArray::fromStdString("プログラム（" + cutName + "）");
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("/work/a\xff\xe3\x81" "b.sek")
+                                              << QByteArray("プログラム（a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" "b.sek）");
+}
+
+void TextTest::ProgramTitleShowsTheBaseNameCutTo255Characters()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, title);
+    QCOMPARE(QByteArray::fromStdString(ProgramTitle(path.toStdString())), title);
+}
+
+void TextTest::ConsoleNumbersAreNineWideAndUnsigned()
+{
+    QCOMPARE(QByteArray(ConsoleDesignText), QByteArray("1234567890"));
+    QCOMPARE(QByteArray::fromStdString(ConsoleNumber(5)), QByteArray("        5"));
+    QCOMPARE(QByteArray::fromStdString(ConsoleNumber(0)), QByteArray("        0"));
+    QCOMPARE(QByteArray::fromStdString(ConsoleNumber(123456789)), QByteArray("123456789"));
+    QCOMPARE(QByteArray::fromStdString(ConsoleNumber(4294967295u)), QByteArray("4294967295"));
+}
+
+void TextTest::StepsEachFromText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("stepsEach");  // -1: the range error
+    QTest::newRow("zero runs as one") << QByteArray("0") << qint64(1);
+    QTest::newRow("no number") << QByteArray("abc") << qint64(1000);
+    QTest::newRow("empty") << QByteArray("") << qint64(1000);
+    QTest::newRow("leading blank") << QByteArray(" 25") << qint64(25);
+    QTest::newRow("trailing blank") << QByteArray("25 ") << qint64(1000);
+    QTest::newRow("plain") << QByteArray("2") << qint64(2);
+    QTest::newRow("hexadecimal") << QByteArray("$2") << qint64(2);
+    QTest::newRow("largest") << QByteArray("2147483647") << qint64(2147483647);
+    QTest::newRow("negative") << QByteArray("-5") << qint64(-1);
+    QTest::newRow("hexadecimal read as negative") << QByteArray("$FFFFFFFF") << qint64(-1);
+}
+
+void TextTest::StepsEachFromText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, stepsEach);
+    if (stepsEach < 0) {
+        QVERIFY_THROWS_EXCEPTION(RangeError, sekiran::StepsEachFromText(text.toStdString()));
+        return;
+    }
+    QCOMPARE(qint64(sekiran::StepsEachFromText(text.toStdString())), stepsEach);
 }
 
 QTEST_GUILESS_MAIN(TextTest)

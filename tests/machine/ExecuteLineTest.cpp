@@ -192,19 +192,6 @@ TEST(ExecuteLine, LineZeroIsTheHeaderRowAndEndsTheProgram)
     EXPECT_EQ(m.GyouNo(), 0);
 }
 
-TEST(ExecuteLine, ConsoleTextsKeepTheDesignTextUntilFirstSet)
-{
-    Machine m;
-    EXPECT_EQ(m.GyouNoText(), "1234567890");
-    EXPECT_EQ(m.StepText(), "1234567890");
-    m.SetGyouNo(5);
-    m.SetStep(0);
-    EXPECT_EQ(m.GyouNoText(), "        5");
-    EXPECT_EQ(m.StepText(), "        0");
-    m.SetStep(4294967295u);  // shown unsigned
-    EXPECT_EQ(m.StepText(), "4294967295");
-}
-
 TEST(ExecuteLine, ArbitraryBytesNeverCrash)
 {
     // Any bytes, any length, in every cell of a line: the step ends, fails or moves on.

@@ -17,7 +17,6 @@ struct FakeScreen : RunScreen {
     std::vector<std::uint32_t> yieldSteps;
     std::function<void()> onYield;
     std::function<void()> onProgress;
-    std::string stepsEach = "1000";
     ConsoleState state = ConsoleState::Stopped;
 
     void ShowConsoleState(ConsoleState s) override
@@ -25,7 +24,6 @@ struct FakeScreen : RunScreen {
         state = s;
         log.push_back(s == ConsoleState::Ready ? "ready" : "stopped");
     }
-    void ShowStepsEach(const std::string& text) override { stepsEach = text; }
     void ShowOperandMessage() override { log.push_back("operand"); }
     void ShowProgressNow() override
     {
@@ -67,9 +65,10 @@ struct RunControlTest : ::testing::Test {
 
 TEST_F(RunControlTest, PrepareShowsStartLineAndZeroStepsAndEntersReady)
 {
+    machine.SetStep(12);
     run.Prepare(5);
-    EXPECT_EQ(machine.GyouNoText(), "        5");
-    EXPECT_EQ(machine.StepText(), "        0");
+    EXPECT_EQ(machine.GyouNo(), 5);
+    EXPECT_EQ(machine.Step(), 0u);
     EXPECT_EQ(run.State(), ConsoleState::Ready);
     EXPECT_EQ(screen.state, ConsoleState::Ready);
 }
@@ -79,7 +78,8 @@ TEST_F(RunControlTest, PrepareOutsideTheLineRangeChangesNothing)
     for (std::int64_t bad : {256, -1, 100000}) {
         EXPECT_THROW(run.Prepare(bad), RangeError);
         EXPECT_EQ(run.State(), ConsoleState::Stopped);
-        EXPECT_EQ(machine.GyouNoText(), "1234567890");
+        EXPECT_EQ(machine.GyouNo(), 0);
+        EXPECT_EQ(machine.Step(), 0u);
     }
     run.Prepare(0);  // line 0 fits, and the next step ends the program
     EXPECT_FALSE(run.ExecuteLine());
@@ -122,18 +122,17 @@ TEST_F(RunControlTest, ProgressIsShownAfterEveryStepWhileOn)
     EXPECT_EQ(screen.log, (std::vector<std::string>{"progress", "progress", "stopped"}));
 }
 
-TEST_F(RunControlTest, StepsEachTextIsReadAndRewritten)
+TEST_F(RunControlTest, StepsEachIsTheYieldInterval)
 {
     struct Case {
-        const char* text;
-        const char* rewritten;
+        std::uint32_t stepsEach;
         std::vector<std::uint32_t> yields;  // over a run of 5 increments
     } cases[] = {
-        {"0", "1", {0, 1, 2, 3, 4, 5}},
-        {"abc", "1000", {0}},
-        {" 25", "25", {0}},
-        {"2", "2", {0, 2, 4}},
-        {"$2", "2", {0, 2, 4}},
+        {0, {0, 1, 2, 3, 4, 5}},  // runs as 1
+        {1, {0, 1, 2, 3, 4, 5}},
+        {1000, {0}},
+        {25, {0}},
+        {2, {0, 2, 4}},
     };
     for (const Case& c : cases) {
         Machine m;
@@ -143,24 +142,11 @@ TEST_F(RunControlTest, StepsEachTextIsReadAndRewritten)
         for (int i = 1; i <= 5; ++i)
             m.Program.SetLine(i, {"I", "1", ""});
         r.Prepare(1);
-        r.Run(c.text);
-        EXPECT_EQ(s.stepsEach, c.rewritten) << c.text;
-        EXPECT_EQ(s.yieldSteps, c.yields) << c.text;
+        r.Run(c.stepsEach);
+        EXPECT_EQ(s.yieldSteps, c.yields) << c.stepsEach;
         EXPECT_EQ(m.Step(), 5u);
         EXPECT_EQ(m.Memory.Count(1), 5u);
         EXPECT_EQ(r.State(), ConsoleState::Stopped);
-    }
-}
-
-TEST_F(RunControlTest, NegativeStepsEachRunsNothing)
-{
-    Increments(3);
-    run.Prepare(1);
-    for (const char* text : {"-5", "$FFFFFFFF"}) {
-        EXPECT_THROW(run.Run(text), RangeError);
-        EXPECT_EQ(screen.stepsEach, "1000");
-        EXPECT_EQ(machine.Step(), 0u);
-        EXPECT_TRUE(screen.yieldSteps.empty());
     }
 }
 
@@ -174,7 +160,7 @@ TEST_F(RunControlTest, CommentLinesYieldWhileTheStepCountIsAMultiple)
     machine.Program.SetLine(5, {"/", "", ""});
     machine.Program.SetLine(6, {"I", "1", ""});
     run.Prepare(1);
-    run.Run("2");
+    run.Run(2);
     EXPECT_EQ(screen.yieldSteps, (std::vector<std::uint32_t>{0, 0, 0, 2, 2}));
     EXPECT_EQ(machine.Step(), 3u);
 }
@@ -182,7 +168,7 @@ TEST_F(RunControlTest, CommentLinesYieldWhileTheStepCountIsAMultiple)
 TEST_F(RunControlTest, RunOnAnEmptyStartLineYieldsOnceAndStops)
 {
     run.Prepare(1);
-    run.Run("1000");
+    run.Run(1000);
     EXPECT_EQ(screen.yieldSteps, (std::vector<std::uint32_t>{0}));
     EXPECT_EQ(run.State(), ConsoleState::Stopped);
     EXPECT_EQ(screen.log.back(), "stopped");
@@ -195,7 +181,7 @@ TEST_F(RunControlTest, PendingPauseEndsTheNextRunBeforeAnyLine)
     run.OneLine();  // One line ignores the request
     EXPECT_TRUE(run.PauseRequested());
     run.Prepare(1);  // and Prepare does not clear it
-    run.Run("1000");
+    run.Run(1000);
     EXPECT_EQ(machine.Step(), 0u);
     EXPECT_FALSE(run.PauseRequested());
     EXPECT_EQ(run.State(), ConsoleState::Ready);
@@ -209,7 +195,7 @@ TEST_F(RunControlTest, PauseAtAYieldStopsTheRunAtTheNextLine)
         if (machine.Step() == 30)
             run.Pause();
     };
-    run.Run("10");
+    run.Run(10);
     EXPECT_EQ(machine.Step(), 30u);
     EXPECT_EQ(machine.GyouNo(), 1);  // 15 times I, J: the next line is 1
     EXPECT_EQ(run.State(), ConsoleState::Ready);
@@ -218,7 +204,7 @@ TEST_F(RunControlTest, PauseAtAYieldStopsTheRunAtTheNextLine)
         if (machine.Step() == 40)
             run.Pause();
     };
-    run.Run("10");  // continues from there
+    run.Run(10);  // continues from there
     EXPECT_EQ(machine.Step(), 40u);
     EXPECT_EQ(machine.Memory.Count(1), 20u);
 }
@@ -231,7 +217,7 @@ TEST_F(RunControlTest, RunPressedAtAYieldNestsAndPauseEndsOnlyTheInnerRun)
     std::vector<int> depthAtPause;
     screen.onYield = [&] {
         if (machine.Step() == 10 && run.RunDepth() == 1) {
-            run.Run("5");  // a second loop inside the first
+            run.Run(5);  // a second loop inside the first
             EXPECT_EQ(run.RunDepth(), 1);
         } else if (machine.Step() == 20 && run.RunDepth() == 2) {
             depthAtPause.push_back(run.RunDepth());
@@ -241,7 +227,7 @@ TEST_F(RunControlTest, RunPressedAtAYieldNestsAndPauseEndsOnlyTheInnerRun)
             machine.Program.SetLine(1, {"", "", ""});  // lets the outer run end
         }
     };
-    run.Run("10");
+    run.Run(10);
     EXPECT_EQ(depthAtPause, (std::vector<int>{2, 1}));
     EXPECT_EQ(machine.Step(), 50u);
     EXPECT_EQ(run.RunDepth(), 0);
@@ -265,7 +251,7 @@ TEST_F(RunControlTest, EventsAtAYieldMayChangeAnything)
             machine.Program.ClearProgram();  // New: the next step ends the run
         }
     };
-    run.Run("10");
+    run.Run(10);
     EXPECT_EQ(yields, 5);
     // After the restart at line 2 (step 0), the run counted 10 steps to the
     // third yield, changed line 1, then counted 20 more in holes 1 and 2.
@@ -279,7 +265,7 @@ TEST_F(RunControlTest, AnErrorOfAStepEndsTheRun)
     machine.Program.SetLine(254, {"I", "1", ""});
     machine.Program.SetLine(255, {"I", "1", ""});
     run.Prepare(254);
-    EXPECT_THROW(run.Run("1"), RangeError);
+    EXPECT_THROW(run.Run(1), RangeError);
     EXPECT_EQ(run.RunDepth(), 0);
     EXPECT_EQ(machine.GyouNo(), 255);
     EXPECT_EQ(machine.Step(), 1u);
@@ -292,7 +278,6 @@ TEST_F(RunControlTest, StepCountLimitEndsTheRunWithOverflow)
     EndlessLoop();
     run.Prepare(1);
     machine.SetStep(4294967295u - 6);
-    EXPECT_THROW(run.Run("1000"), OverflowError);
+    EXPECT_THROW(run.Run(1000), OverflowError);
     EXPECT_EQ(machine.Step(), 4294967295u);
-    EXPECT_EQ(machine.StepText(), "4294967295");
 }

@@ -163,7 +163,6 @@ struct Screen : RunScreen {
         if (s == ConsoleState::Stopped)
             out->Log.push_back("stopped");
     }
-    void ShowStepsEach(const std::string&) override {}
     void ShowOperandMessage() override { out->Log.push_back("operand"); }
     void ShowProgressNow() override {}
     void Yield() override { onYield(); }
@@ -191,7 +190,7 @@ Outcome ContinuousRun(const Case& c)
             run.SetShowProgress(!run.ShowProgress());
         Apply(e, m, [&] { run.OneLine(); });
     };
-    Finish(out, m, [&] { run.Run(std::to_string(c.StepsEach)); });
+    Finish(out, m, [&] { run.Run(c.StepsEach); });
     return out;
 }
 
