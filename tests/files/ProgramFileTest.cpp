@@ -195,11 +195,11 @@ TEST_F(ProgramFileTest, ACrAfterManyLfLinesMakesThemOneLine)
 
 TEST_F(ProgramFileTest, ReadsAHugeFileInBoundedMemory)
 {
-    // Sparse, so no disk holds the 10 GB of zero bytes; whether the LFs end
-    // the lines is known only at the very end.
+    // Sparse, so no disk holds the 4.5 GiB of zero bytes, past any 32-bit
+    // offset; whether the LFs end the lines is known only at the very end.
     for (const std::string lineEnd : {"\n", "\r\n"}) {
         WriteBytes(path, "I\t1\t");
-        ASSERT_EQ(truncate(path.c_str(), off_t{10} << 30), 0);
+        ASSERT_EQ(truncate(path.c_str(), off_t{9} << 29), 0);
         std::ofstream(path, std::ios::binary | std::ios::app) << lineEnd << "J\t2" << lineEnd;
         const std::string outcome = RunInChild([&] {
             rusage before{}, after{};
