@@ -71,7 +71,7 @@ private:
     void ShowCurrentText();
     void MoveByTab(bool forward);
     bool LeaveTextSideways(const QKeyEvent& key);
-    // What eventFilter routes to, each returning whether the event is eaten.
+    // What eventFilter routes to; a true result eats the event.
     bool EditorKeyPress(const QKeyEvent& key);
     void ReportCommittedText(const QInputMethodEvent& event);
     void EditorFocusChanged(const QFocusEvent& event);
