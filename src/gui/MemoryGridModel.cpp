@@ -1,35 +1,14 @@
 #include "gui/MemoryGridModel.h"
 
-#include "gui/ChangedRows.h"
 #include "gui/ShiftJisText.h"
-#include "machine/NumberFormat.h"
 
 namespace sekiran {
 
-namespace {
-constexpr int HoleNumberWidth = 6;
-}  // namespace
-
 MemoryGridModel::MemoryGridModel(const HoleMemory& memory, QObject* parent)
-    : QAbstractTableModel(parent), memory_(memory)
+    : GridModel(HoleMemory::HoleCount, {QStringLiteral("　石の数")}, parent), memory_(memory)
 {
-    for (int hole = 1; hole <= HoleMemory::HoleCount; ++hole) {
-        Shown& shown = shown_[hole - 1];
-        shown.Typed = memory_.CellTyped(hole);
-        shown.Count = memory_.Count(hole);
-        shown.TypedText = shown.Typed ? memory_.CellText(hole) : std::string();
-        shown.Text = DecodeShiftJis(memory_.CellText(hole));
-    }
-}
-
-int MemoryGridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : HoleMemory::HoleCount;
-}
-
-int MemoryGridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 1;
+    for (int hole = 1; hole <= HoleMemory::HoleCount; ++hole)
+        Take(hole);
 }
 
 QVariant MemoryGridModel::data(const QModelIndex& index, int role) const
@@ -37,20 +16,6 @@ QVariant MemoryGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return shown_[index.row()].Text;
-}
-
-QVariant MemoryGridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Horizontal)
-        return section == 0 ? QStringLiteral("　石の数") : QVariant();
-    return QString::fromStdString(FormatNumber(section + 1, HoleNumberWidth));
-}
-
-Qt::ItemFlags MemoryGridModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 bool MemoryGridModel::Differs(int hole) const
@@ -63,19 +28,19 @@ bool MemoryGridModel::Differs(int hole) const
     return typed ? memory_.CellText(hole) != shown.TypedText : memory_.Count(hole) != shown.Count;
 }
 
+void MemoryGridModel::Take(int hole)
+{
+    Shown& shown = shown_[hole - 1];
+    const std::string text = memory_.CellText(hole);
+    shown.Typed = memory_.CellTyped(hole);
+    shown.Count = memory_.Count(hole);
+    shown.TypedText = shown.Typed ? text : std::string();
+    shown.Text = DecodeShiftJis(text);
+}
+
 void MemoryGridModel::Refresh()
 {
-    RefreshChangedRows(
-        HoleMemory::HoleCount, [this](int hole) { return Differs(hole); },
-        [this](int hole) {
-            Shown& shown = shown_[hole - 1];
-            const std::string text = memory_.CellText(hole);
-            shown.Typed = memory_.CellTyped(hole);
-            shown.Count = memory_.Count(hole);
-            shown.TypedText = shown.Typed ? text : std::string();
-            shown.Text = DecodeShiftJis(text);
-        },
-        [this](int first, int last) { emit dataChanged(index(first - 1, 0), index(last - 1, 0), {Qt::DisplayRole}); });
+    RefreshRows([this](int hole) { return Differs(hole); }, [this](int hole) { Take(hole); });
 }
 
 }  // namespace sekiran

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QString>
 #include <array>
 #include <string>
 
+#include "gui/GridModel.h"
 #include "machine/ProgramTable.h"
 
 namespace sekiran {
@@ -12,18 +12,13 @@ namespace sekiran {
 // The program grid's data cells: row r is line r + 1, column c is field
 // c + 1. The table does not tell when its texts change, so the window calls
 // Refresh, which compares each cell with what was last shown and reports
-// only the rows that differ (RefreshChangedRows). Texts are decoded from
-// Shift-JIS when first shown after a change; the bytes themselves are never
-// rewritten.
-class ProgramGridModel : public QAbstractTableModel {
+// only the rows that differ. Texts are decoded from Shift-JIS when first
+// shown after a change; the bytes themselves are never rewritten.
+class ProgramGridModel : public GridModel {
 public:
     explicit ProgramGridModel(const ProgramTable& program, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void Refresh();
 
@@ -36,6 +31,7 @@ private:
     };
 
     bool Differs(int line) const;
+    void Take(int line);
 
     const ProgramTable& program_;
     mutable std::array<std::array<Cell, FieldCount>, ProgramTable::LineCount> cells_;

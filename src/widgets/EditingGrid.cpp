@@ -267,10 +267,53 @@ bool EditingGrid::LeaveTextSideways(const QKeyEvent& key)
     return true;  // at the first or last column the caret stays where it is
 }
 
-bool EditingGrid::EditorMouseEvent(QEvent* event)
+bool EditingGrid::EditorKeyPress(const QKeyEvent& key)
 {
-    const auto& mouse = static_cast<const QMouseEvent&>(*event);
-    switch (event->type()) {
+    if (const auto typed = TypedCharacter(key))
+        emit CharacterTyped(*typed);
+    const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (plain) {
+            MoveByTab(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;  // the text stays as it is
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (LeaveTextSideways(key))
+            return true;
+        break;
+    default:
+        break;
+    }
+    // Alt with a letter is an accelerator (of a disabled button, when it
+    // comes here), never text for the cell.
+    return (key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier) && !key.text().isEmpty();
+}
+
+void EditingGrid::ReportCommittedText(const QInputMethodEvent& event)
+{
+    // Characters composed by an input method arrive as one commit.
+    for (QChar c : event.commitString())
+        emit CharacterTyped(c);
+}
+
+void EditingGrid::EditorFocusChanged(const QFocusEvent& event)
+{
+    focusedByClick_ = event.gotFocus() && event.reason() == Qt::MouseFocusReason;
+    if (event.lostFocus())
+        swallowingClick_ = false;
+}
+
+bool EditingGrid::SwallowFocusingClick(const QMouseEvent& mouse)
+{
+    switch (mouse.type()) {
     case QEvent::MouseButtonPress:
         if (!focusedByClick_ || mouse.button() != Qt::LeftButton) {
             focusedByClick_ = false;
@@ -292,6 +335,38 @@ bool EditingGrid::EditorMouseEvent(QEvent* event)
     default:
         return false;
     }
+}
+
+bool EditingGrid::CornerEvent(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        // The corner button is disabled, which Qt's click focus passes over.
+        setFocus(Qt::MouseFocusReason);
+        focusedByClick_ = false;
+        return true;
+    case QEvent::Paint:
+        PaintCorner();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EditingGrid::PaintCorner()
+{
+    QPainter painter(corner_);
+    QStyleOptionHeader option;
+    option.initFrom(corner_);
+    // The corner takes no clicks, but it is no disabled cell.
+    option.state |= QStyle::State_Enabled;
+    option.palette.setCurrentColorGroup(QPalette::Active);
+    option.rect = corner_->rect();
+    option.text = cornerText_;
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.orientation = Qt::Horizontal;
+    style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);
 }
 
 void EditingGrid::ShowWholeText(const QString& text, const QRect& cell, const QPoint& globalPosition, QWidget* over)
@@ -327,79 +402,32 @@ bool EditingGrid::focusNextPrevChild(bool next)
 bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editor_) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto& key = static_cast<const QKeyEvent&>(*event);
-            if (const auto typed = TypedCharacter(key))
-                emit CharacterTyped(*typed);
-            const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            switch (key.key()) {
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-                if (plain) {
-                    MoveByTab(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
-                    return true;
-                }
-                break;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Escape:
-                return true;  // the text stays as it is
-            case Qt::Key_Left:
-            case Qt::Key_Right:
-                if (LeaveTextSideways(key))
-                    return true;
-                break;
-            default:
-                break;
-            }
-            // Alt with a letter is an accelerator (of a disabled button,
-            // when it comes here), never text for the cell.
-            if ((key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier) &&
-                !key.text().isEmpty())
-                return true;
-        } else if (event->type() == QEvent::InputMethod) {
-            // Characters composed by an input method arrive as one commit.
-            const QString committed = static_cast<const QInputMethodEvent&>(*event).commitString();
-            for (QChar c : committed)
-                emit CharacterTyped(c);
-        } else if (event->type() == QEvent::ToolTip) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return EditorKeyPress(static_cast<const QKeyEvent&>(*event));
+        case QEvent::InputMethod:
+            ReportCommittedText(static_cast<const QInputMethodEvent&>(*event));
+            return false;
+        case QEvent::ToolTip:
             ShowWholeText(editor_->text(), editor_->rect(), static_cast<const QHelpEvent&>(*event).globalPos(),
                           editor_);
             return true;
-        } else if (event->type() == QEvent::FocusIn) {
-            focusedByClick_ = static_cast<const QFocusEvent&>(*event).reason() == Qt::MouseFocusReason;
-        } else if (event->type() == QEvent::FocusOut) {
-            focusedByClick_ = false;
-            swallowingClick_ = false;
-        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-                   event->type() == QEvent::MouseButtonRelease) {
-            return EditorMouseEvent(event);
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            EditorFocusChanged(static_cast<const QFocusEvent&>(*event));
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return SwallowFocusingClick(static_cast<const QMouseEvent&>(*event));
+        default:
+            return false;
         }
-        return false;
     }
-    if (event->type() == QEvent::MouseButtonPress && watched != editor_)
+    if (event->type() == QEvent::MouseButtonPress)
         focusedByClick_ = false;  // a fixed cell or another cell took this click
-    if (watched == corner_ && event->type() == QEvent::MouseButtonPress) {
-        // The corner button is disabled, which Qt's click focus passes over.
-        setFocus(Qt::MouseFocusReason);
-        focusedByClick_ = false;
+    if (watched == corner_ && CornerEvent(*event))
         return true;
-    }
-    if (watched == corner_ && event->type() == QEvent::Paint) {
-        QPainter painter(corner_);
-        QStyleOptionHeader option;
-        option.initFrom(corner_);
-        // The corner takes no clicks, but it is no disabled cell.
-        option.state |= QStyle::State_Enabled;
-        option.palette.setCurrentColorGroup(QPalette::Active);
-        option.rect = corner_->rect();
-        option.text = cornerText_;
-        option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        option.position = QStyleOptionHeader::OnlyOneSection;
-        option.orientation = Qt::Horizontal;
-        style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);
-        return true;
-    }
     return QTableView::eventFilter(watched, event);
 }
 

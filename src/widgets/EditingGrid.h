@@ -7,7 +7,10 @@
 #include "widgets/CellEditor.h"
 
 class QAbstractButton;
+class QFocusEvent;
+class QInputMethodEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 namespace sekiran {
 
@@ -68,7 +71,13 @@ private:
     void ShowCurrentText();
     void MoveByTab(bool forward);
     bool LeaveTextSideways(const QKeyEvent& key);
-    bool EditorMouseEvent(QEvent* event);
+    // What eventFilter routes to; a true result eats the event.
+    bool EditorKeyPress(const QKeyEvent& key);
+    void ReportCommittedText(const QInputMethodEvent& event);
+    void EditorFocusChanged(const QFocusEvent& event);
+    bool SwallowFocusingClick(const QMouseEvent& mouse);
+    bool CornerEvent(const QEvent& event);
+    void PaintCorner();
     // A text that `cell` (of `over`) cuts off shows whole as a tooltip.
     void ShowWholeText(const QString& text, const QRect& cell, const QPoint& globalPosition, QWidget* over);
 

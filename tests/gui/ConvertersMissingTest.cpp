@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "GuiFixture.h"
 #include "gui/ApplicationTitle.h"
 #include "gui/StartupConverters.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     list.close();
     qputenv("GCONV_PATH", QFile::encodeName(modules.path()));
 
+    sekiran::test::UseOffscreenUnlessPlatformSet();
     QApplication application(argc, argv);
     ConvertersMissingTest test;
     return QTest::qExec(&test, argc, argv);

@@ -14,6 +14,13 @@
 
 namespace sekiran::test {
 
+void UseOffscreenUnlessPlatformSet()
+{
+    // Qt takes an empty value as none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 ModalWatchdog::ModalWatchdog()
 {
     connect(&timer_, &QTimer::timeout, this, &ModalWatchdog::Check);

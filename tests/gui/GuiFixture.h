@@ -71,9 +71,17 @@ protected:
     }
 };
 
+// Before the application is made: the platform QT_QPA_PLATFORM names, as Qt
+// reads it, and offscreen where it names none.
+void UseOffscreenUnlessPlatformSet();
+
 // One main window, shown and active, with a watchdog.
 class WindowFixture : public QObject {
     Q_OBJECT
+
+public:
+    // QTEST_MAIN calls it before it makes the application.
+    static void initMain() { UseOffscreenUnlessPlatformSet(); }
 
 protected:
     std::unique_ptr<TFormSekiran> form;

@@ -2,6 +2,9 @@
 # The program ignores its command-line arguments, also those Qt would act on:
 # asked for a platform that does not exist, it starts all the same and runs
 # until it is stopped here (timeout's 124). Taking the argument, it aborts.
+# Offscreen unless the caller names a platform.
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export QT_QPA_PLATFORM
 timeout 2 "$1" -platform no-such-platform -reverse
 status=$?
 [ "$status" -eq 124 ] && exit 0
