@@ -46,15 +46,44 @@ StepResult Machine::Stretch(std::uint32_t stepsEach)
     unsigned line = gyouNo_;
     std::uint32_t step = step_;
     // The yield is due once the step count is a multiple after a line: after
-    // the step that reaches the next multiple, and after a comment while the
-    // count still stands at the multiple it started on. The next multiple may
-    // lie beyond 32 bits, where the step count overflows first.
+    // the line that counts the step reaching the next multiple, or after a
+    // comment while the count still stands at the multiple it started on. The
+    // next multiple may lie beyond 32 bits, where the step count overflows first.
     const std::uint64_t nextMultiple = std::uint64_t{step} + (stepsEach - step % stepsEach);
     const std::uint64_t startMultiple = step % stepsEach == 0 ? step : nextMultiple;
+    // Every kind of line has its own copy of the step, with the kind known,
+    // and its own dispatch (labels as values, in the order of Op), so the
+    // branch predictor learns each one's successor: about twice as fast as
+    // one switch in a loop. Only the yield test is the loop's own.
+    static_assert(int(Op::End) == 0 && int(Op::Comment) == 1 && int(Op::Increment) == 2 &&
+                  int(Op::Decrement) == 3 && int(Op::Jump) == 4 && int(Op::InvalidOperand) == 5);
+    static const void* const handlers[] = {&&end, &&comment, &&increment, &&decrement, &&jump, &&invalid};
+    Instruction instruction;
     StepResult result;
-    do
-        result = Execute<Counting>(code[line], line, step);
-    while (result == StepResult::Executed && step != nextMultiple && step != startMultiple);
+#define SEKIRAN_LINE(kind)                                                             \
+    result = Execute<Counting>({kind, instruction.Operand}, line, step);               \
+    if (result != StepResult::Executed ||                                              \
+        step == (CountsAStep(kind) ? nextMultiple : startMultiple))                    \
+        goto leave;                                                                    \
+    instruction = code[line];                                                          \
+    goto* handlers[static_cast<int>(instruction.Kind)]
+
+    instruction = code[line];
+    goto* handlers[static_cast<int>(instruction.Kind)];
+increment:
+    SEKIRAN_LINE(Op::Increment);
+decrement:
+    SEKIRAN_LINE(Op::Decrement);
+jump:
+    SEKIRAN_LINE(Op::Jump);
+comment:
+    SEKIRAN_LINE(Op::Comment);
+invalid:
+    SEKIRAN_LINE(Op::InvalidOperand);
+end:
+    SEKIRAN_LINE(Op::End);
+#undef SEKIRAN_LINE
+leave:
     Store(line, step);
     return result;
 }
