@@ -70,18 +70,12 @@ StepResult Machine::Stretch(std::uint32_t stepsEach)
 
     instruction = code[line];
     goto* handlers[static_cast<int>(instruction.Kind)];
-increment:
-    SEKIRAN_LINE(Op::Increment);
-decrement:
-    SEKIRAN_LINE(Op::Decrement);
-jump:
-    SEKIRAN_LINE(Op::Jump);
-comment:
-    SEKIRAN_LINE(Op::Comment);
-invalid:
-    SEKIRAN_LINE(Op::InvalidOperand);
-end:
-    SEKIRAN_LINE(Op::End);
+increment: SEKIRAN_LINE(Op::Increment);
+decrement: SEKIRAN_LINE(Op::Decrement);
+jump: SEKIRAN_LINE(Op::Jump);
+comment: SEKIRAN_LINE(Op::Comment);
+invalid: SEKIRAN_LINE(Op::InvalidOperand);
+end: SEKIRAN_LINE(Op::End);
 #undef SEKIRAN_LINE
 leave:
     Store(line, step);
