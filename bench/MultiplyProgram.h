@@ -36,12 +36,11 @@ public:
     explicit BareLoop(const ProgramTable& program) : code_(256, Instr{Op::End, 0})
     {
         for (int i = 1; i <= ProgramTable::LineCount; ++i) {
-            const DecodedLine& d = program.Decoded(i);
-            const auto arg = static_cast<std::uint8_t>(d.Value);
-            switch (d.Kind) {
-            case LineKind::Increment: code_[i] = {Op::Inc, arg}; break;
-            case LineKind::Decrement: code_[i] = {Op::Dec, arg}; break;
-            case LineKind::Jump: code_[i] = {Op::Jmp, arg}; break;
+            const Instruction& in = program.Compiled(i);
+            switch (in.Kind) {
+            case sekiran::Op::Increment: code_[i] = {Op::Inc, in.Operand}; break;
+            case sekiran::Op::Decrement: code_[i] = {Op::Dec, in.Operand}; break;
+            case sekiran::Op::Jump: code_[i] = {Op::Jmp, in.Operand}; break;
             default: break;
             }
         }

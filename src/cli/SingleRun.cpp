@@ -9,15 +9,6 @@
 
 namespace sekiran {
 
-namespace {
-
-bool CountsAStep(LineKind kind)
-{
-    return kind == LineKind::Increment || kind == LineKind::Decrement || kind == LineKind::Jump;
-}
-
-}  // namespace
-
 SingleRun::SingleRun(const RunSettings& settings, std::span<const HoleCount> counts, const TerminalText& terminal,
                      std::ostream& out, std::ostream& err)
     : settings_(settings),
@@ -136,20 +127,20 @@ void SingleRun::WatchStepLimit()
 void SingleRun::Expect()
 {
     expectedLine_ = machine_.GyouNo();
-    const DecodedLine& line = machine_.Program.Decoded(expectedLine_);
-    const bool changesHole =
-        (line.Kind == LineKind::Increment || line.Kind == LineKind::Decrement) && line.OperandValid;
-    expectedHole_ = changesHole ? line.Value : 0;
+    const Instruction& line = machine_.Program.Compiled(expectedLine_);
+    const bool changesHole = line.Kind == Op::Increment || line.Kind == Op::Decrement;
+    expectedHole_ = changesHole ? line.Operand : 0;
     expectedCount_ = changesHole ? machine_.Memory.Count(expectedHole_) : 0;
 }
 
 // The limit allows that many steps: the run is stopped before a line that
 // would count one more, so a program that ends within the limit still ends.
+// An invalid operand is no exception: that line is an I, D or J line, not run at the limit.
 void SingleRun::CheckStepLimit()
 {
     if (!settings_.MaxSteps || machine_.Step() < *settings_.MaxSteps)
         return;
-    if (!CountsAStep(machine_.Program.Decoded(machine_.GyouNo()).Kind))
+    if (!CountsAStep(machine_.Program.Compiled(machine_.GyouNo()).Kind))
         return;
     limitReached_ = true;
     run_.Pause();

@@ -22,13 +22,4 @@ inline std::uint32_t CheckedCount(std::int64_t value)
     return static_cast<std::uint32_t>(value);
 }
 
-// Unsigned 32-bit addition on a counter; wrapping is an overflow.
-inline std::uint32_t CheckedAdd(std::uint32_t a, std::uint32_t b)
-{
-    std::uint32_t sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        throw OverflowError();
-    return sum;
-}
-
 }  // namespace sekiran

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "machine/CheckedArithmetic.h"
 #include "machine/HoleMemory.h"
 #include "machine/LineProfile.h"
 #include "machine/ProgramTable.h"
@@ -34,38 +33,13 @@ public:
     // done before the failed check stays done.
     StepResult ExecuteLine()
     {
-        const std::uint8_t from = gyouNo_;
-        const DecodedLine& line = Program.Decoded(from);
-        std::uint8_t next;
-        StepResult result;
-        switch (line.Kind) {
-        case LineKind::End:
-            return StepResult::Ended;
-        case LineKind::Comment:
-            // A comment line moves on without counting a step.
-            gyouNo_ = CheckedLineNumber(gyouNo_ + 1);
-            if (profile_)
-                ++profile_->Runs[from];
-            return StepResult::Executed;
-        case LineKind::Increment:
-            result = ExecI(line, next);
-            break;
-        case LineKind::Decrement:
-            result = ExecD(line, next);
-            break;
-        case LineKind::Jump:
-            result = ExecJ(line, next);
-            break;
-        default:
-            return StepResult::Ended;
-        }
-        if (result != StepResult::Executed)
-            return result;
-        gyouNo_ = next;
-        step_ = CheckedAdd(step_, 1);
-        if (profile_)
-            ++profile_->Runs[from];
-        return StepResult::Executed;
+        unsigned line = gyouNo_;
+        std::uint32_t step = step_;
+        const Instruction instruction = Program.Code()[line];
+        const StepResult result =
+            profile_ ? Execute<true>(instruction, line, step) : Execute<false>(instruction, line, step);
+        Store(line, step);
+        return result;
     }
 
     // Executes lines until the step count is a multiple of stepsEach after a
@@ -76,53 +50,71 @@ public:
     // display is off, between two yields. stepsEach is at least 1.
     StepResult RunStretch(std::uint32_t stepsEach);
 
-    StepResult ExecI(const DecodedLine& line, std::uint8_t& next)
-    {
-        if (!line.OperandValid)
-            return StepResult::InvalidOperand;
-        Memory.SetMemory(line.Value, CheckedAdd(Memory.Count(line.Value), 1));
-        if (profile_)
-            profile_->Held(line.Value, Memory.Count(line.Value));
-        next = CheckedLineNumber(gyouNo_ + 1);
-        return StepResult::Executed;
-    }
-
-    StepResult ExecD(const DecodedLine& line, std::uint8_t& next)
-    {
-        if (!line.OperandValid)
-            return StepResult::InvalidOperand;
-        const std::uint32_t count = Memory.Count(line.Value);
-        if (count == 0) {
-            next = CheckedLineNumber(gyouNo_ + 1);
-        } else {
-            Memory.SetMemory(line.Value, count - 1);
-            next = CheckedLineNumber(gyouNo_ + 2);
-        }
-        return StepResult::Executed;
-    }
-
-    StepResult ExecJ(const DecodedLine& line, std::uint8_t& next)
-    {
-        const std::int64_t target =
-            line.Relative ? std::int64_t{gyouNo_} + line.Value : std::int64_t{line.Value};
-        if (target < 1 || target > 255)
-            return StepResult::InvalidOperand;
-        next = static_cast<std::uint8_t>(target);
-        return StepResult::Executed;
-    }
-
 private:
+    // One line, for ExecuteLine and for RunStretch's loop alike, on the
+    // execution line and step count that the caller keeps in locals. A line
+    // that ends the program or has an invalid operand leaves them as they are;
+    // a failed check stores them as they stand and throws.
+    template <bool Counting>
+    [[gnu::always_inline]] inline StepResult Execute(Instruction instruction, unsigned& line, std::uint32_t& step)
+    {
+        unsigned next;
+        switch (instruction.Kind) {
+        case Op::Comment:
+            next = line + 1;
+            break;
+        case Op::Increment: {
+            const std::uint32_t count = Memory.Count(instruction.Operand);
+            // Checked before anything changes.
+            if (count == UINT32_MAX) [[unlikely]]
+                LeaveWithOverflow(line, step);
+            Memory.SetCountOf(instruction.Operand, count + 1);
+            if constexpr (Counting)
+                profile_->Held(instruction.Operand, count + 1);
+            next = line + 1;
+            break;
+        }
+        case Op::Decrement: {
+            const std::uint32_t count = Memory.Count(instruction.Operand);
+            if (count == 0) {
+                next = line + 1;
+            } else {
+                Memory.SetCountOf(instruction.Operand, count - 1);
+                next = line + 2;
+            }
+            break;
+        }
+        case Op::Jump:
+            next = instruction.Operand;
+            break;
+        case Op::InvalidOperand:
+            return StepResult::InvalidOperand;
+        case Op::End:
+        default:
+            return StepResult::Ended;
+        }
+        // A memory change already made stays made.
+        if (next > 255) [[unlikely]]
+            LeaveWithRangeError(line, step);
+        const unsigned from = line;
+        line = next;
+        if (CountsAStep(instruction.Kind)) {
+            // The new execution line is set before the step count overflows.
+            if (step == UINT32_MAX) [[unlikely]]
+                LeaveWithOverflow(line, step);
+            ++step;
+        }
+        if constexpr (Counting)
+            ++profile_->Runs[from];
+        return StepResult::Executed;
+    }
+
     // The inner loop keeps the execution line and the step count in locals
     // and stores them through these on every way out.
     void Store(unsigned line, std::uint32_t step)
     {
         gyouNo_ = static_cast<std::uint8_t>(line);
         step_ = step;
-    }
-    StepResult Leave(unsigned line, std::uint32_t step, StepResult result)
-    {
-        Store(line, step);
-        return result;
     }
     // RunStretch's loop, with the profile's counting compiled in or out.
     template <bool Counting>

@@ -20,20 +20,8 @@ struct ProgramLine {
     bool operator==(const ProgramLine&) const = default;
 };
 
-// What a line's texts mean to the machine, worked out once per change of them.
-enum class LineKind : std::uint8_t { End, Comment, Increment, Decrement, Jump };
-
-struct DecodedLine {
-    LineKind Kind = LineKind::End;
-    bool OperandValid = false;  // I, D: a hole 1..255; J absolute: a line 1..255
-    bool Relative = false;      // J ".k"
-    std::int32_t Value = 0;     // the hole, the line or the relative offset k
-};
-
-DecodedLine Decode(const ProgramLine& line);
-
-// A line as a continuous run's inner loop executes it: the operand already
-// checked, and a jump's target worked out from the line's own number.
+// A line as the machine executes it, compiled from its texts and its own
+// number: the operand already checked, and a jump's target worked out.
 enum class Op : std::uint8_t { End, Comment, Increment, Decrement, Jump, InvalidOperand };
 
 struct Instruction {
@@ -41,6 +29,11 @@ struct Instruction {
     std::uint8_t Operand = 0;  // the hole of I and D, the target line of J
 };
 
-Instruction Compile(const DecodedLine& line, int lineNumber);
+Instruction Compile(const ProgramLine& line, int lineNumber);
+
+// Whether the line counts a step when it executes: every line but a comment
+// and the end. An InvalidOperand line is an I, D or J line, which counts one
+// once its operand is valid.
+constexpr bool CountsAStep(Op kind) { return kind != Op::End && kind != Op::Comment; }
 
 }  // namespace sekiran

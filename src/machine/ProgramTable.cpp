@@ -11,15 +11,13 @@ ProgramTable::ProgramTable()
     // The header row's operation text "　動作" in Shift-JIS: it begins with a
     // full-width blank, so line 0 ends a run without a message.
     lines_[0].Operation = "\x81\x40\x93\xae\x8d\xec";
-    Decode(0, LineCount);
+    Compile(0, LineCount);
 }
 
-void ProgramTable::Decode(int firstLine, int lastLine)
+void ProgramTable::Compile(int firstLine, int lastLine)
 {
-    for (int i = firstLine; i <= lastLine; ++i) {
-        decoded_[i] = sekiran::Decode(lines_[i]);
-        code_[i] = Compile(decoded_[i], i);
-    }
+    for (int i = firstLine; i <= lastLine; ++i)
+        code_[i] = sekiran::Compile(lines_[i], i);
 }
 
 void ProgramTable::CheckEditable(int line) const
@@ -35,7 +33,7 @@ void ProgramTable::SetText(int line, Field field, std::string text)
     if (target == text)
         return;
     target = std::move(text);
-    Decode(line, line);
+    Compile(line, line);
 }
 
 void ProgramTable::SetLine(int line, ProgramLine text)
@@ -44,14 +42,14 @@ void ProgramTable::SetLine(int line, ProgramLine text)
     if (lines_[line] == text)
         return;
     lines_[line] = std::move(text);
-    Decode(line, line);
+    Compile(line, line);
 }
 
 void ProgramTable::ClearProgram()
 {
     for (int i = 1; i <= LineCount; ++i)
         lines_[i] = ProgramLine();
-    Decode(1, LineCount);
+    Compile(1, LineCount);
 }
 
 void ProgramTable::InsertLine(int line)
@@ -60,7 +58,7 @@ void ProgramTable::InsertLine(int line)
     for (int i = LineCount - 1; i >= line; --i)
         lines_[i + 1] = std::move(lines_[i]);
     lines_[line] = ProgramLine();
-    Decode(line, LineCount);
+    Compile(line, LineCount);
 }
 
 void ProgramTable::DeleteLine(int line)
@@ -69,7 +67,7 @@ void ProgramTable::DeleteLine(int line)
     for (int i = line; i < LineCount; ++i)
         lines_[i] = std::move(lines_[i + 1]);
     lines_[LineCount] = ProgramLine();
-    Decode(line, LineCount);
+    Compile(line, LineCount);
 }
 
 }  // namespace sekiran

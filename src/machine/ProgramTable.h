@@ -25,17 +25,16 @@ public:
     void InsertLine(int line);
     void DeleteLine(int line);
 
-    // The decoded form of a line, worked out again at every change of its texts.
-    const DecodedLine& Decoded(int line) const { return decoded_[line]; }
-    // Lines 0..255 as a continuous run executes them, kept as current as Decoded.
+    // Lines 0..255 as the machine executes them, compiled again at every
+    // change of a line's texts or of its number.
     const Instruction* Code() const { return code_.data(); }
+    const Instruction& Compiled(int line) const { return code_.at(line); }
 
 private:
     void CheckEditable(int line) const;
-    void Decode(int firstLine, int lastLine);
+    void Compile(int firstLine, int lastLine);
 
     std::array<ProgramLine, LineCount + 1> lines_;
-    std::array<DecodedLine, LineCount + 1> decoded_;
     std::array<Instruction, LineCount + 1> code_;
 };
 

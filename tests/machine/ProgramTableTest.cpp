@@ -57,27 +57,55 @@ TEST(ProgramTable, DeleteMovesLinesUpAndEmptiesLine255)
 TEST(ProgramTable, HeaderRowIsNotAnInstructionAndCannotBeEdited)
 {
     ProgramTable t;
-    EXPECT_EQ(t.Decoded(0).Kind, LineKind::End);
+    EXPECT_EQ(t.Compiled(0).Kind, Op::End);
     EXPECT_THROW(t.SetText(0, Field::Operation, "I"), RangeError);
     EXPECT_THROW(t.InsertLine(256), RangeError);
     t.ClearProgram();
     EXPECT_EQ(t.Text(0, Field::Operation), "\x81\x40\x93\xae\x8d\xec");
 }
 
-TEST(ProgramTable, DecodedFormFollowsEveryChangeOfTheTexts)
+TEST(ProgramTable, CompiledFormFollowsEveryChangeOfTheTexts)
 {
     ProgramTable t;
     t.SetText(1, Field::Operation, "I");
     t.SetText(1, Field::Operand, "3");
-    EXPECT_EQ(t.Decoded(1).Kind, LineKind::Increment);
-    EXPECT_EQ(t.Decoded(1).Value, 3);
+    EXPECT_EQ(t.Compiled(1).Kind, Op::Increment);
+    EXPECT_EQ(t.Compiled(1).Operand, 3);
     t.SetText(1, Field::Operand, "4");
-    EXPECT_EQ(t.Decoded(1).Value, 4);
+    EXPECT_EQ(t.Compiled(1).Operand, 4);
     t.InsertLine(1);
-    EXPECT_EQ(t.Decoded(1).Kind, LineKind::End);
-    EXPECT_EQ(t.Decoded(2).Value, 4);
+    EXPECT_EQ(t.Compiled(1).Kind, Op::End);
+    EXPECT_EQ(t.Compiled(2).Operand, 4);
     t.DeleteLine(1);
-    EXPECT_EQ(t.Decoded(1).Kind, LineKind::Increment);
+    EXPECT_EQ(t.Compiled(1).Kind, Op::Increment);
     t.ClearProgram();
-    EXPECT_EQ(t.Decoded(1).Kind, LineKind::End);
+    EXPECT_EQ(t.Compiled(1).Kind, Op::End);
+}
+
+// A relative jump's target is its own line number plus the offset, so it
+// moves with the line; a jump that moves out of 1..255 has an invalid operand.
+TEST(ProgramTable, RelativeJumpsFollowTheirLine)
+{
+    ProgramTable t;
+    t.SetLine(5, {"J", ".-2", ""});
+    t.SetLine(6, {"j", ".-5", ""});
+    t.SetLine(7, {"J", "3", ""});
+    EXPECT_EQ(t.Compiled(5).Operand, 3);
+    EXPECT_EQ(t.Compiled(6).Operand, 1);
+    t.InsertLine(2);
+    EXPECT_EQ(t.Compiled(6).Operand, 4);
+    EXPECT_EQ(t.Compiled(7).Operand, 2);
+    EXPECT_EQ(t.Compiled(8).Operand, 3);  // an absolute target stays
+    t.DeleteLine(1);
+    t.DeleteLine(1);
+    EXPECT_EQ(t.Compiled(4).Operand, 2);
+    EXPECT_EQ(t.Compiled(5).Kind, Op::InvalidOperand);  // line 0
+    EXPECT_EQ(t.Compiled(6).Operand, 3);
+    t.SetLine(255, {"J", ".+0", ""});
+    EXPECT_EQ(t.Compiled(255).Operand, 255);
+    t.InsertLine(255);
+    t.SetLine(254, {"J", ".+1", ""});
+    EXPECT_EQ(t.Compiled(254).Operand, 255);
+    t.InsertLine(254);
+    EXPECT_EQ(t.Compiled(255).Kind, Op::InvalidOperand);  // line 256
 }

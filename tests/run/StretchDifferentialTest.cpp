@@ -53,7 +53,20 @@ std::string Describe(const Snapshot& s)
 
 // What an event at a yield does; applied alike to both runs.
 struct Event {
-    enum Kind { None, SetStep, SetGyouNo, SetLine, SetCount, TypeCell, OneLine, Pause, ToggleDisplay } What = None;
+    enum Kind {
+        None,
+        SetStep,
+        SetGyouNo,
+        SetLine,
+        InsertLine,
+        DeleteLine,
+        ClearProgram,
+        SetCount,
+        TypeCell,
+        OneLine,
+        Pause,
+        ToggleDisplay
+    } What = None;
     std::uint32_t Value = 0;
     int Where = 0;
     ProgramLine Line = {};
@@ -73,6 +86,9 @@ void Apply(const Event& e, Machine& m, const std::function<void()>& oneLine)
     case Event::SetStep: m.SetStep(e.Value); break;
     case Event::SetGyouNo: m.SetGyouNo(static_cast<std::uint8_t>(e.Where)); break;
     case Event::SetLine: m.Program.SetLine(e.Where, e.Line); break;
+    case Event::InsertLine: m.Program.InsertLine(e.Where); break;
+    case Event::DeleteLine: m.Program.DeleteLine(e.Where); break;
+    case Event::ClearProgram: m.Program.ClearProgram(); break;
     case Event::SetCount: m.Memory.SetMemory(e.Where, e.Value); break;
     case Event::TypeCell: m.Memory.SetCellText(e.Where, "12"); break;
     case Event::OneLine:
@@ -84,6 +100,22 @@ void Apply(const Event& e, Machine& m, const std::function<void()>& oneLine)
         break;
     default: break;
     }
+}
+
+bool EditsTheProgram(const Event& e)
+{
+    return e.What == Event::SetLine || e.What == Event::InsertLine || e.What == Event::DeleteLine ||
+           e.What == Event::ClearProgram;
+}
+
+// The table compiled line by line from its texts, each line on its own, as
+// if typed in afresh: what an edit should have left.
+void CompileAfresh(ProgramTable& program)
+{
+    ProgramTable fresh;
+    for (int line = 1; line <= ProgramTable::LineCount; ++line)
+        fresh.SetLine(line, program.Line(line));
+    program = fresh;
 }
 
 struct Case {
@@ -119,7 +151,9 @@ void Finish(Outcome& out, const Machine& m, Body&& body)
     out.AtEnd = Take(m);
 }
 
-// The continuous run written out as one-line steps with the yield test before each.
+// The continuous run written out as one-line steps with the yield test before
+// each. After an edit its table is compiled afresh, so that a line the edit
+// left stale in the other run's table shows as a difference.
 Outcome OneLineSteps(const Case& c)
 {
     Machine m;
@@ -141,6 +175,8 @@ Outcome OneLineSteps(const Case& c)
                 const std::size_t i = out.AtYields.size() - 1;
                 if (i < c.Events.size()) {
                     Apply(c.Events[i], m, step);
+                    if (EditsTheProgram(c.Events[i]))
+                        CompileAfresh(m.Program);
                     pause = c.Events[i].What == Event::Pause;
                 } else {
                     pause = true;
@@ -257,6 +293,54 @@ TEST(StretchDifferential, ChecksAndEndingsAtTheEdges)
         ExpectSameRun(n.c, n.name);
 }
 
+// Inserting or deleting a line at a yield moves the lines after it, and a
+// relative jump among them now lands elsewhere.
+TEST(StretchDifferential, EditsAtAYieldMoveRelativeJumps)
+{
+    const Event none;
+    const std::vector<Event> later(8, none);
+    auto then = [&](Event first) {
+        std::vector<Event> events{first};
+        events.insert(events.end(), later.begin(), later.end());
+        return events;
+    };
+    const struct Named {
+        const char* name;
+        Case c;
+    } cases[] = {
+        // Line 4's jump to 1 becomes line 5's jump to 2; line 2 jumps over the inserted empty line.
+        {"an inserted line",
+         {{{1, L("I", "1")}, {2, L("J", ".+2")}, {3, L("/")}, {4, L("J", ".-3")}},
+          {},
+          1,
+          0,
+          2,
+          then({.What = Event::InsertLine, .Where = 3})}},
+        // Line 4's jump to the comment on 2 becomes line 3's jump to 1.
+        {"a deleted line",
+         {{{1, L("I", "1")}, {2, L("/")}, {3, L("I", "2")}, {4, L("J", ".-2")}},
+          {},
+          1,
+          0,
+          3,
+          then({.What = Event::DeleteLine, .Where = 2})}},
+        {"a deleted line takes a relative jump below line 1",
+         {{{1, L("/")}, {2, L("J", ".-1")}}, {}, 1, 0, 2, then({.What = Event::DeleteLine, .Where = 1})}},
+        // Line 254's jump to 255 becomes line 255's jump to 256.
+        {"an inserted line pushes a relative jump beyond 255",
+         {{{251, L("I", "1")}, {252, L("J", ".+2")}, {253, L("/")}, {254, L("J", ".+1")}, {255, L("J", "251")}},
+          {},
+          251,
+          0,
+          3,
+          then({.What = Event::InsertLine, .Where = 253})}},
+        {"a cleared program ends the run",
+         {{{1, L("I", "1")}, {2, L("J", ".-1")}}, {}, 1, 0, 4, {none, {.What = Event::ClearProgram}, none}}},
+    };
+    for (const Named& n : cases)
+        ExpectSameRun(n.c, n.name);
+}
+
 TEST(StretchDifferential, RandomProgramsAndEvents)
 {
     std::mt19937 random(20240612);
@@ -324,6 +408,14 @@ TEST(StretchDifferential, RandomProgramsAndEvents)
             case 5: e = {.What = Event::OneLine}; break;
             case 6: e = {.What = Event::ToggleDisplay}; break;
             case 7: e = {.What = below(4) == 0 ? Event::Pause : Event::None}; break;
+            case 8:
+            case 9: {
+                // Moves the lines after it, relative jumps among them; now and then at either end.
+                const int where = below(4) == 0 ? pick(std::array<int, 2>{1, 255}) : first + below(size);
+                e = {.What = below(2) == 0 ? Event::InsertLine : Event::DeleteLine, .Where = where};
+                break;
+            }
+            case 10: e = {.What = below(8) == 0 ? Event::ClearProgram : Event::None}; break;
             default: break;
             }
             c.Events.push_back(e);
