@@ -16,7 +16,9 @@ void RefreshScheduler::HandlerEnds()
 
 void RefreshScheduler::YieldRefresh()
 {
-    if (!yieldRefreshed_ || clock_() - *yieldRefreshed_ > YieldInterval) {
+    // In whole milliseconds elapsed, as a timer counts them.
+    if (!yieldRefreshed_ ||
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - *yieldRefreshed_) > YieldInterval) {
         RefreshNow();
         // From the refresh's end, so a slow refresh still leaves the steps their share.
         yieldRefreshed_ = clock_();

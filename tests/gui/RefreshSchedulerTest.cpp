@@ -73,7 +73,7 @@ void RefreshSchedulerTest::YieldsRefreshAtMostEveryInterval()
     Yield();  // the first yield refreshes
     QCOMPARE(refreshes_, 1);
     QVERIFY(!scheduler_->WidgetsBehind());
-    now_ += 40ms;  // not yet past the interval
+    now_ += 40ms + 999us;  // 40 whole milliseconds: not yet past the interval
     Yield();
     QCOMPARE(refreshes_, 1);
     QVERIFY(scheduler_->WidgetsBehind());
