@@ -1,7 +1,8 @@
 // Continuous runs through the real window, against the core alone, in one
 // process: ns per step with the progress display off, µs per step with it on
-// and with a whole-window repaint per step, and the worst delay from a Pause
-// click to the stopped run. Offscreen unless QT_QPA_PLATFORM says otherwise
+// (and how often such a step sends painted pixels to the screen) and with a
+// whole-window repaint per step, and the worst delay from a Pause click to
+// the stopped run. Offscreen unless QT_QPA_PLATFORM says otherwise
 // (for example xcb under xvfb-run).
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FlushCounter.h"
 #include "MultiplyProgram.h"
 #include "SekiranU.h"
 #include "run/RunControl.h"
@@ -138,6 +140,15 @@ int main(int argc, char** argv)
 
     Find<QAction>(form, "SubMenuShow")->trigger();
     const NsPerStep onNs = BestNsPerStep(5, [&] { return WindowRun(form, ShortA, ShortB); });
+    // Counted in a run of its own: the logging that counts costs far more than
+    // a step. The run's first yield paints what Prepare and Run changed.
+    int onFlushes = 0;
+    std::uint64_t onSteps = 0;
+    {
+        const bench::FlushCounter counter;
+        onSteps = WindowRun(form, ShortA, ShortB);
+        onFlushes = counter.Flushes();
+    }
 
     // The same steps, each followed by what a naive progress display does:
     // the texts refreshed, the cursor moved and every widget of the window
@@ -201,6 +212,8 @@ int main(int argc, char** argv)
     row("yield, nothing pending:", yieldNs, 1000, "us");
     row("dispatch alone, nothing pending:", dispatchNs, 1000, "us");
     row("window Run, display on:", onNs, 1000, "us/step");
+    std::printf("%-33s %8.2f          (%d in %llu steps)\n", "flushes per step, display on:",
+                double(onFlushes) / double(onSteps), onFlushes, static_cast<unsigned long long>(onSteps));
     row("whole window repainted per step:", wholeNs, 1000, "us/step");
     ratio("ratio window off / core:", offNs, coreNs);
     ratio("ratio window off / bare:", offNs, bareNs);

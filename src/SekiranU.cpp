@@ -24,6 +24,7 @@
 #include "gui/PastedText.h"
 #include "gui/ProgramGridModel.h"
 #include "gui/ProgramTitle.h"
+#include "gui/RefreshScheduler.h"
 #include "gui/ShiftJisText.h"
 #include "machine/Errors.h"
 #include "text/ShiftJis.h"
@@ -47,7 +48,10 @@ bool InWidget(const QWidget* widget, const QWidget* container)
 }  // namespace
 
 TFormSekiran::TFormSekiran()
-    : runControl_(machine_, *this), document_(machine_.Program, *this), processEnd_([](int signalNumber) {
+    : runControl_(machine_, *this),
+      document_(machine_.Program, *this),
+      refresh_(new RefreshScheduler([this] { RefreshFromMachine(); }, this)),
+      processEnd_([](int signalNumber) {
           std::signal(signalNumber, SIG_DFL);
           std::raise(signalNumber);
           _exit(128 + signalNumber);
@@ -78,9 +82,7 @@ TFormSekiran::~TFormSekiran()
 template <class Handler>
 void TFormSekiran::Guarded(Handler&& handler)
 {
-    // A handler called inside another one (a focus change its code sets
-    // off) leaves the refresh to the outer one, which comes right after.
-    ++handlerDepth_;
+    refresh_->HandlerBegins();
     try {
         handler();
     } catch (const std::exception& error) {
@@ -88,8 +90,7 @@ void TFormSekiran::Guarded(Handler&& handler)
         // built without exception tables, so nothing may unwind through it.
         ShowErrorReport(error.what());
     }
-    if (--handlerDepth_ == 0)
-        RefreshFromMachine();
+    refresh_->HandlerEnds();
 }
 
 template <class Sender, class Signal>
@@ -130,7 +131,7 @@ void TFormSekiran::WireGrids()
 
 int TFormSekiran::RunModal(QDialog& dialog)
 {
-    RefreshFromMachine();
+    refresh_->ModalOpens();
     const int result = dialog.exec();
     CloseDialogPopups(dialog);
     // Without a window manager (Xvfb, offscreen) nothing activates the
@@ -166,8 +167,6 @@ void TFormSekiran::moveEvent(QMoveEvent* event)
 
 void TFormSekiran::RefreshFromMachine()
 {
-    ++refreshes_;
-    widgetsBehind_ = false;
     RefreshConsole();
     programModel_->Refresh();
     // The line that runs next, where the console shows it.
@@ -232,42 +231,18 @@ void TFormSekiran::ShowProgressNow()
     StringGridProgram->setFocus(Qt::OtherFocusReason);
     // After the focus change, so a commit it set off is shown too; an error
     // box it raised refreshed the console before it opened.
-    RefreshFromMachine();
+    refresh_->ProgressStep();
     PaintNow();
 }
 
 void TFormSekiran::Yield()
 {
-    // Painting the changed texts at every yield would cost far more than the
-    // steps between two yields: the widgets show the machine a few times a
-    // second, and before any event is handled (see eventFilter).
-    if (!sinceYieldRefresh_.isValid() || sinceYieldRefresh_.hasExpired(YieldRefreshMs)) {
-        RefreshFromMachine();
-        sinceYieldRefresh_.start();
-    } else {
-        widgetsBehind_ = true;
-    }
-    // An event dispatched here is an event of its own: its handler shows
-    // what it did at once, though the run's handler is still running.
-    const int runDepth = std::exchange(handlerDepth_, 0);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    handlerDepth_ = runDepth;
+    refresh_->Yield([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
 }
 
 bool TFormSekiran::eventFilter(QObject* watched, QEvent* event)
 {
-    // Whatever an event does at a yield sees the machine's current texts;
-    // painting alone may show the texts of the last refresh.
-    if (widgetsBehind_) {
-        switch (event->type()) {
-        case QEvent::Paint:
-        case QEvent::UpdateRequest:
-        case QEvent::UpdateLater:
-            break;
-        default:
-            RefreshFromMachine();
-        }
-    }
+    refresh_->EventArrives(event->type());
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
@@ -27,6 +26,7 @@ class EditingGrid;
 class MemoryGridModel;
 class MnemonicButton;
 class ProgramGridModel;
+class RefreshScheduler;
 class RememberingFileDialog;
 class StartLineSpin;
 
@@ -36,8 +36,8 @@ class StartLineSpin;
 //
 // The core never pushes what it holds: RefreshFromMachine compares the
 // console, the program grid and the memory grid with the machine and changes
-// only what differs, once after each event's handler, at a yield, in the
-// progress display and before a modal box.
+// only what differs; a RefreshScheduler, told what happens in the window,
+// decides when it runs.
 class TFormSekiran : public QMainWindow,
                      public RunScreen,
                      public DocumentScreen {
@@ -53,8 +53,6 @@ public:
 
     // Shows what the machine holds now, changing only the texts that differ.
     void RefreshFromMachine();
-    // How often the widgets have been brought up to date, for tests to follow.
-    int Refreshes() const { return refreshes_; }
 
     // A termination signal (TERM, HUP, INT, QUIT), handled in the event loop:
     // the window's own closing path with its save question. Where the
@@ -199,22 +197,14 @@ private:
 
     ProgramGridModel* programModel_;
     MemoryGridModel* memoryModel_;
+    RefreshScheduler* refresh_;
     // Whether the memory grid was the control with the focus, as last seen
     // in this window (menus, boxes and other windows leave it as it was).
     bool memoryHasFocus_ = false;
-    // How often a continuous run's yields repaint the changed texts.
-    static constexpr qint64 YieldRefreshMs = 40;
-    QElapsedTimer sinceYieldRefresh_;
-    // Set at a yield that did not refresh: the widgets may show older texts
-    // than the machine holds until the next event or refresh.
-    bool widgetsBehind_ = false;
     // The console fields show the machine's numbers once a Prepare has set them.
     bool consoleShowsNumbers_ = false;
     // The frame a window manager put around the window has been fitted.
     bool frameFitted_ = false;
-    int refreshes_ = 0;
-    // How many of Guarded's handlers are running inside each other now.
-    int handlerDepth_ = 0;
     // The closing path that a termination signal set off is running.
     bool closingForSignal_ = false;
     int endingSignal_ = 0;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "GuiFixture.h"
+#include "gui/RefreshScheduler.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/EditingGrid.h"
 
@@ -33,6 +34,7 @@ private slots:
 
 private:
     ProgramTable& Program() { return form->Machine().Program; }
+    int Refreshes() const { return form->findChild<RefreshScheduler*>()->Refreshes(); }
     // Line 1 puts a stone into hole 1, line 2 jumps back: a run that never ends.
     void EndlessLoop()
     {
@@ -146,9 +148,9 @@ void RunTest::OneLineRefreshesOnceAfterItsProgress()
         Find<QAction>(c.showProgress ? "SubMenuShow" : "SubMenuHide")->trigger();
         MemoryGrid()->setFocus();  // the progress display takes the focus away
         Button("ButtonStandBy")->click();
-        const int before = form->Refreshes();
+        const int before = Refreshes();
         Button("ButtonTrace")->click();
-        QCOMPARE(form->Refreshes() - before, c.refreshes);
+        QCOMPARE(Refreshes() - before, c.refreshes);
     }
 }
 
