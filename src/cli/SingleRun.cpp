@@ -1,7 +1,5 @@
 #include "cli/SingleRun.h"
 
-#include <algorithm>
-
 #include "cli/FileMessage.h"
 #include "cli/ProfileRecords.h"
 #include "cli/ReportWriteError.h"
@@ -16,7 +14,7 @@ SingleRun::SingleRun(const RunSettings& settings, std::span<const HoleCount> cou
       terminal_(terminal),
       out_(out),
       err_(err),
-      stepsEach_(std::max<std::uint32_t>(settings.StepsEach, 1))
+      stepsEach_(RunControl::StepsEachRun(settings.StepsEach))
 {
 }
 

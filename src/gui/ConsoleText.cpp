@@ -18,8 +18,8 @@ std::string ConsoleNumber(std::uint32_t value)
 
 std::uint32_t StepsEachFromText(std::string_view text)
 {
-    const std::uint32_t k = CheckedCount(ToInt(text, static_cast<std::int32_t>(RunControl::DefaultStepsEach)));
-    return k == 0 ? 1 : k;
+    return RunControl::StepsEachRun(
+        CheckedCount(ToInt(text, static_cast<std::int32_t>(RunControl::DefaultStepsEach))));
 }
 
 }  // namespace sekiran

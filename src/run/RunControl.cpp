@@ -26,7 +26,7 @@ void RunControl::Prepare(std::int64_t startLine)
 
 void RunControl::Run(std::uint32_t stepsEach)
 {
-    const std::uint32_t k = stepsEach == 0 ? 1 : stepsEach;
+    const std::uint32_t k = StepsEachRun(stepsEach);
     struct Depth {
         int& depth;
         explicit Depth(int& d) : depth(d) { ++depth; }

@@ -13,6 +13,8 @@ class RunControl {
 public:
     // The yield interval where none is given.
     static constexpr std::uint32_t DefaultStepsEach = 1000;
+    // The interval a run yields at for a given one: 0 runs as 1.
+    static constexpr std::uint32_t StepsEachRun(std::uint32_t stepsEach) { return stepsEach == 0 ? 1 : stepsEach; }
 
     RunControl(Machine& machine, RunScreen& screen) : machine_(machine), screen_(screen) {}
 
@@ -44,7 +46,7 @@ public:
     void Prepare(std::int64_t startLine);
     void OneLine() { ExecuteLine(); }
     // Runs until a step fails or a pause is seen, yielding before a step
-    // whenever the step count is a multiple of stepsEach (0 runs as 1).
+    // whenever the step count is a multiple of StepsEachRun(stepsEach).
     void Run(std::uint32_t stepsEach);
     void Pause() { pauseRequested_ = true; }
     void SetShowProgress(bool on) { showProgress_ = on; }
