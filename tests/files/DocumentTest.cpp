@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -22,6 +25,10 @@ struct ScriptedScreen : DocumentScreen {
     std::deque<std::optional<std::string>> savePaths;
     std::deque<bool> overwriteAnswers;
     std::vector<std::string> overwriteAsked;
+    std::deque<bool> withoutCopyAnswers;
+    std::vector<std::string> withoutCopyAsked;
+    std::deque<SaveAnswer> leftCopyAnswers;
+    std::vector<std::string> leftCopyAsked;  // "file|copy"
     std::vector<std::string> fileNames;  // as the title was told them
     int cleared = 0;  // notices that the table was emptied
 
@@ -47,6 +54,28 @@ struct ScriptedScreen : DocumentScreen {
         overwriteAnswers.pop_front();
         return answer;
     }
+    bool AskWriteWithoutCopy(const std::string& fileName) override
+    {
+        withoutCopyAsked.push_back(fileName);
+        if (withoutCopyAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question before writing " << fileName << " without a copy";
+            return false;
+        }
+        const bool answer = withoutCopyAnswers.front();
+        withoutCopyAnswers.pop_front();
+        return answer;
+    }
+    SaveAnswer AskOpenLeftCopy(const std::string& fileName, const std::string& copy) override
+    {
+        leftCopyAsked.push_back(fileName + "|" + copy);
+        if (leftCopyAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question about the copy " << copy;
+            return SaveAnswer::Cancel;
+        }
+        const SaveAnswer answer = leftCopyAnswers.front();
+        leftCopyAnswers.pop_front();
+        return answer;
+    }
     std::optional<std::string> ChooseOpenPath() override { return Next(openPaths, "open"); }
     std::optional<std::string> ChooseSavePath() override { return Next(savePaths, "save"); }
     void ProgramCleared() override { ++cleared; }
@@ -63,7 +92,8 @@ struct ScriptedScreen : DocumentScreen {
     }
     bool ScriptUsedUp() const
     {
-        return answers.empty() && openPaths.empty() && savePaths.empty() && overwriteAnswers.empty();
+        return answers.empty() && openPaths.empty() && savePaths.empty() && overwriteAnswers.empty() &&
+               withoutCopyAnswers.empty() && leftCopyAnswers.empty();
     }
 };
 
@@ -466,6 +496,30 @@ TEST_F(DocumentTest, SaveAsksBeforeWritingOverAnotherProgramsChange)
             }
         }
     }
+}
+
+TEST_F(DocumentTest, AChangeWithItsTimeOfWritingPutBackIsStillAnotherProgramsChange)
+{
+    const std::string path = folder.Path("old.sek");
+    screen.openPaths = {path};
+    document.Open();
+    document.EditText(1, Field::Comment, "mine");
+    // Same size, written in place, then the time of writing set back (as `cp -p` does).
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    WriteBytes(path, OtherBytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+
+    screen.overwriteAnswers = {false};
+    document.Save();
+    EXPECT_EQ(screen.overwriteAsked, std::vector<std::string>{path});
+    EXPECT_EQ(ReadBytes(path), OtherBytes);
+    EXPECT_TRUE(document.Modified());
 }
 
 TEST_F(DocumentTest, SaveAsAndAFileCreatedUnderANewNameAreChecked)
