@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -556,4 +558,102 @@ TEST_F(DocumentTest, ClosingKeepsTheWindowOpenWhenTheOverwriteIsRefused)
     EXPECT_EQ(ReadBytes(path), OtherBytes);
     EXPECT_TRUE(document.Modified());
     EXPECT_EQ(program.Line(1).Comment, "mine");
+}
+
+TEST_F(DocumentTest, OpenOffersTheCopyThatAnInterruptedSaveLeft)
+{
+    const std::string path = folder.Path("old.sek");
+    const std::string beside = folder.Path(".old.sek.sekiran-old");
+    const std::string newer = folder.Path(".old.sek-2.sekiran-old");
+    WriteBytes(beside, OtherBytes);
+    WriteBytes(newer, TypedBytes);
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, beside.c_str(), past, 0), 0);
+    // Names that are not copies of this file.
+    WriteBytes(folder.Path(".old.sek-x.sekiran-old"), OtherBytes);
+    WriteBytes(folder.Path(".old.sek.bak.sekiran-old"), OtherBytes);
+    WriteBytes(folder.Path(".older.sek.sekiran-old"), OtherBytes);
+    struct Case {
+        SaveAnswer answer;
+        const char* fileName;  // nullptr: the open is abandoned
+        const char* operation;
+    } cases[] = {
+        {SaveAnswer::Yes, ".old.sek-2.sekiran-old", "I"},
+        {SaveAnswer::No, "old.sek", "D"},
+        {SaveAnswer::Cancel, nullptr, "typed before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName ? c.fileName : "Cancel");
+        document.SetFileName(folder.Path("other.sek"));
+        program.SetText(1, Field::Operation, "typed before");
+        screen.openPaths = {path};
+        screen.leftCopyAnswers = {c.answer};
+        screen.leftCopyAsked.clear();
+        document.Open();
+        EXPECT_EQ(screen.leftCopyAsked, std::vector<std::string>{path + "|" + newer});
+        EXPECT_EQ(document.FileName(), c.fileName ? folder.Path(c.fileName) : folder.Path("other.sek"));
+        EXPECT_EQ(program.Line(1).Operation, c.operation);
+        EXPECT_FALSE(document.Modified());
+        EXPECT_TRUE(screen.ScriptUsedUp());
+    }
+    // A file with no copy left is opened without a question.
+    screen.openPaths = {folder.Path("other.sek")};
+    document.Open();
+    EXPECT_EQ(program.Line(1).Operation, "J");
+}
+
+TEST_F(DocumentTest, OpenFindsACopyLeftInTheStateFolder)
+{
+    const std::string path = folder.Path("old.sek");
+    const char* saved = std::getenv("XDG_STATE_HOME");
+    const std::string restore = saved ? saved : "";
+    setenv("XDG_STATE_HOME", folder.Path("state").c_str(), 1);
+    mkdir(folder.Path("state").c_str(), 0700);
+    mkdir(folder.Path("state/sekiran").c_str(), 0700);
+    std::string copyName;
+    for (char c : path)
+        copyName += c == '/' ? std::string("%2F") : std::string(1, c);
+    const std::string copy = folder.Path("state/sekiran/" + copyName + ".sekiran-old");
+    WriteBytes(copy, OtherBytes);
+
+    screen.openPaths = {path};
+    screen.leftCopyAnswers = {SaveAnswer::Yes};
+    document.Open();
+    EXPECT_EQ(screen.leftCopyAsked, std::vector<std::string>{path + "|" + copy});
+    EXPECT_EQ(document.FileName(), copy);
+    EXPECT_EQ(program.Line(1).Operation, "J");
+    if (saved)
+        setenv("XDG_STATE_HOME", restore.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+}
+
+TEST_F(DocumentTest, SaveAsksBeforeWritingAFileOfWhichNoCopyCanBeKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "root reads any file; the test switches to nobody";
+    const Nobody nobody;
+    // Written in place (a second link), and only written: no copy can be read from it.
+    const std::string path = folder.Path("old.sek");
+    ASSERT_EQ(link(path.c_str(), folder.Path("linked.sek").c_str()), 0);
+    chown(path.c_str(), nobody.uid, nobody.gid);
+    chmod(path.c_str(), 0200);
+    const std::string result = RunInChild([&] {
+        if (!nobody.Become())
+            return std::string("(cannot become nobody)");
+        ScriptedScreen childScreen;
+        ProgramTable childProgram;
+        Document childDocument(childProgram, childScreen);
+        childDocument.SetFileName(path);
+        childDocument.EditText(1, Field::Operation, "I");
+        std::string outcome;
+        for (bool answer : {false, true}) {
+            childScreen.withoutCopyAnswers = {answer};
+            childDocument.Save();
+            outcome += std::to_string(childScreen.withoutCopyAsked.size()) + (childDocument.Modified() ? "M" : "-");
+        }
+        return outcome + "|" + childScreen.withoutCopyAsked.front();
+    });
+    EXPECT_EQ(result, "1M2-|" + path);
+    EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), "I\t\r\n");
 }
