@@ -25,7 +25,7 @@ void LockForWriting(int fd, const std::string& path, std::chrono::milliseconds w
         if (std::chrono::steady_clock::now() >= deadline)
             throw FileError(FileBeingWritten, 0, EAGAIN);
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(5));
+        pause = std::min(pause * 2, std::chrono::milliseconds(2));
     }
 }
 

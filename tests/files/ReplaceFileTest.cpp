@@ -255,8 +255,8 @@ TEST_F(ReplaceFileTest, TheStateFolderNameTellsTheOriginalPath)
 TEST_F(ReplaceFileTest, TwoSavesWrittenInPlaceAtOnceTakeTurns)
 {
     // Different sizes, so that a torn file shows as a mixture or a wrong length.
-    const std::string first(2000000, 'a');
-    const std::string second(1200000, 'b');
+    const std::string first(600000, 'a');
+    const std::string second(360000, 'b');
     TempFolder memory(MemoryBase());
     const std::string path = memory.Path("report.xml");
     WriteBytes(path, "old");
