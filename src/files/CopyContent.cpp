@@ -27,7 +27,8 @@ void CopyRange(int from, const std::string& fromPath, int to, const std::string&
         if (count == 0)
             return;  // cut short while it was copied
         for (ssize_t done = 0; done < count;) {
-            const ssize_t written = pwrite(to, buffer.data() + done, static_cast<std::size_t>(count - done), start + done);
+            const ssize_t written =
+                pwrite(to, buffer.data() + done, static_cast<std::size_t>(count - done), start + done);
             if (written < 0 && errno == EINTR)
                 continue;
             if (written < 0)

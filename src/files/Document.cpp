@@ -132,7 +132,8 @@ void Document::Save()
 
 void Document::Write()
 {
-    if (!SaveProgram(program_, fileName_, [this](const std::string& path) { return screen_.AskWriteWithoutCopy(path); }))
+    const auto askWithoutCopy = [this](const std::string& path) { return screen_.AskWriteWithoutCopy(path); };
+    if (!SaveProgram(program_, fileName_, askWithoutCopy))
         return;
     known_ = IdentityOf(fileName_);
     modified_ = false;

@@ -79,7 +79,8 @@ std::vector<std::string> LeftCopiesOf(const std::string& path)
     if (lstat(state.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid())
         AddCopies(state, inState, found);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return std::tie(b.first.tv_sec, b.first.tv_nsec, b.second) < std::tie(a.first.tv_sec, a.first.tv_nsec, a.second);
+        return std::tie(b.first.tv_sec, b.first.tv_nsec, b.second) <
+               std::tie(a.first.tv_sec, a.first.tv_nsec, a.second);
     });
     std::vector<std::string> copies;
     for (auto& [time, copy] : found) {

@@ -12,10 +12,10 @@
 #include "files/ExtendedAttributes.h"
 #include "files/FileError.h"
 #include "files/Folder.h"
-#include "files/WriteLock.h"
 #include "files/NewFile.h"
 #include "files/OldContentCopy.h"
 #include "files/WriteAll.h"
+#include "files/WriteLock.h"
 
 namespace sekiran {
 
@@ -101,8 +101,10 @@ bool ReplaceByRename(const Target& target, std::string_view content, const struc
     if (keep) {
         // The owner first: a change of owner clears the set-user-ID bits.
         struct stat made;
+        // The attributes last: setting an ACL may clear the set-group-ID bit.
         if (fchown(file.Get(), keep->st_uid, keep->st_gid) != 0 || fchmod(file.Get(), keep->st_mode & 07777) != 0 ||
-            !CopyExtendedAttributes(target.existing.Get(), file.Get()) || fstat(file.Get(), &made) != 0 || made.st_uid != keep->st_uid || made.st_gid != keep->st_gid ||
+            !CopyExtendedAttributes(target.existing.Get(), file.Get()) || fstat(file.Get(), &made) != 0 ||
+            made.st_uid != keep->st_uid || made.st_gid != keep->st_gid ||
             (made.st_mode & 07777) != (keep->st_mode & 07777))
             return false;
     }

@@ -328,7 +328,8 @@ std::string DenyingAcl()
     const struct {
         uint16_t tag, permissions;
         uint32_t id;
-    } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 0, 2002}, {0x04, 4, 0xFFFFFFFF}, {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+    } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 0, 2002}, {0x04, 4, 0xFFFFFFFF},
+                   {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
     for (const auto& entry : entries) {
         put(entry.tag, 2);
         put(entry.permissions, 2);
@@ -353,7 +354,8 @@ TEST_F(ReplaceFileTest, TheNewFileKeepsTheAccessAclAndTheExtendedAttributes)
     const std::string inherited = folder.Path("inherits/b.sek");
     WriteBytes(inherited, "old");
     chmod(inherited.c_str(), 0644);
-    const bool defaults = setxattr(folder.Path("inherits").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0;
+    const bool defaults =
+        setxattr(folder.Path("inherits").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0;
 
     ReplaceFile(path, "new");
     ReplaceFile(inherited, "new");
