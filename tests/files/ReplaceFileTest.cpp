@@ -404,6 +404,10 @@ TEST_F(ReplaceFileTest, AWriteInPlaceOfAHugeSparseFileTakesLittleMemory)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
 #endif
     const std::string path = folder.Path("huge.sek");
     const off_t size = off_t{3} << 30;
