@@ -45,6 +45,11 @@ bool InWidget(const QWidget* widget, const QWidget* container)
     return widget && (widget == container || container->isAncestorOf(widget));
 }
 
+QString PathText(const std::string& path)
+{
+    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+}
+
 }  // namespace
 
 TFormSekiran::TFormSekiran()
@@ -276,11 +281,27 @@ SaveAnswer TFormSekiran::AskSave()
 bool TFormSekiran::AskOverwriteChanged(const std::string& fileName)
 {
     // Enter keeps the other program's change: overwriting it takes a choice.
-    const QString name = QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size())));
     return AskConfirmation(QStringLiteral("「%1」は、読み込みまたは保存の後にほかのプログラムで変更されています。"
                                           "上書きしますか")
-                               .arg(name),
+                               .arg(PathText(fileName)),
                            SaveAnswer::No) == SaveAnswer::Yes;
+}
+
+bool TFormSekiran::AskWriteWithoutCopy(const std::string& fileName)
+{
+    // Enter writes nothing: risking the old content takes a choice.
+    return AskConfirmation(QStringLiteral("「%1」は読み出せないため、古い内容の控えを残せません。"
+                                          "書き込みが途中で止まると、古い内容は失われます。上書きしますか")
+                               .arg(PathText(fileName)),
+                           SaveAnswer::No) == SaveAnswer::Yes;
+}
+
+SaveAnswer TFormSekiran::AskOpenLeftCopy(const std::string& fileName, const std::string& copy)
+{
+    return AskConfirmation(QStringLiteral("「%1」の保存が途中で止まったときの古い内容の控え「%2」が残っています。"
+                                          "控えを開きますか（いいえ: 「%1」を開きます）")
+                               .arg(PathText(fileName), PathText(copy)),
+                           SaveAnswer::Yes);
 }
 
 std::optional<std::string> TFormSekiran::ChoosePath(RememberingFileDialog& dialog)

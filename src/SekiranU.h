@@ -89,6 +89,8 @@ private:
     void ShowFileName(const std::string& fileName) override;
     SaveAnswer AskSave() override;
     bool AskOverwriteChanged(const std::string& fileName) override;
+    bool AskWriteWithoutCopy(const std::string& fileName) override;
+    SaveAnswer AskOpenLeftCopy(const std::string& fileName, const std::string& copy) override;
     // A confirmation box captioned "確認" with Yes, No and Cancel.
     SaveAnswer AskConfirmation(const QString& question, SaveAnswer defaultAnswer);
     std::optional<std::string> ChooseOpenPath() override;

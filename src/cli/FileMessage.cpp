@@ -1,7 +1,6 @@
 #include "cli/FileMessage.h"
 
-#include <locale.h>
-#include <string.h>
+#include <iostream>
 
 #include "files/FileError.h"
 #include "text/TerminalText.h"
@@ -13,14 +12,24 @@ std::string ErrorText(const SekiranError& error)
     const auto* fileError = dynamic_cast<const FileError*>(&error);
     if (!fileError || fileError->ErrorNumber() == 0)
         return error.what();
-    // The C locale's text is ASCII, whatever the terminal's encoding.
-    static const locale_t plain = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return std::string(error.what()) + ": " + strerror_l(fileError->ErrorNumber(), plain);
+    return std::string(error.what()) + ": " + SystemReason(*fileError);
 }
 
 std::string AboutFile(std::string_view path, std::string_view message)
 {
     return Printable(path) + ": " + std::string(message);
+}
+
+bool WarnWithoutCopy(const std::string& path)
+{
+    const std::string warning =
+        "sekiran-run: " + AboutFile(path, "読み出せないため、古い内容の控えを残さずに上書きします");
+    try {
+        std::cerr << TerminalText(TerminalText::LocaleCodeset()).FromMessage(warning) << '\n';
+    } catch (const ConverterError&) {
+        std::cerr << warning << '\n';
+    }
+    return true;
 }
 
 }  // namespace sekiran

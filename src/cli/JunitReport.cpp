@@ -96,7 +96,7 @@ std::string JunitWriter::Document() const
 void JunitWriter::Finish()
 {
     try {
-        ReplaceFile(path_, Complete(suites_));
+        ReplaceFile(path_, Complete(suites_), WarnWithoutCopy);
     } catch (const FileError& error) {
         throw ReportWriteError(AboutFile(path_, ErrorText(error)));
     }

@@ -65,7 +65,7 @@ void ScoredReport::Add(const FileOutcome& file)
 void ScoredReport::Finish()
 {
     try {
-        ReplaceFile(path_, Document());
+        ReplaceFile(path_, Document(), WarnWithoutCopy);
     } catch (const FileError& error) {
         throw ReportWriteError(AboutFile(path_, ErrorText(error)));
     }

@@ -185,7 +185,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                                     : steps.What == FitResult::Kind::None ? "steps: 4次までの多項式では表せません"
                                                                           : "steps: 点が足りず決められません";
         try {
-            ReplaceFile(*line.Plot, SweepPlot(points, vary, caption));
+            ReplaceFile(*line.Plot, SweepPlot(points, vary, caption), WarnWithoutCopy);
         } catch (const FileError& error) {
             throw ReportWriteError(AboutFile(*line.Plot, ErrorText(error)));
         }

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <utility>
+#include <vector>
 
+#include "files/OldContentCopy.h"
 #include "files/ProgramFile.h"
 
 namespace sekiran {
@@ -87,6 +89,17 @@ void Document::Open()
     std::optional<std::string> path = screen_.ChooseOpenPath();
     if (!path || !ConfirmDiscard())
         return;
+    if (const std::vector<std::string> copies = LeftCopiesOf(*path); !copies.empty()) {
+        switch (screen_.AskOpenLeftCopy(*path, copies.front())) {
+        case SaveAnswer::Yes:
+            path = copies.front();
+            break;
+        case SaveAnswer::No:
+            break;
+        case SaveAnswer::Cancel:
+            return;
+        }
+    }
     Clear();
     SetFileName(std::move(*path));
     // Before reading: a change made while it is read is a change since.
@@ -119,7 +132,9 @@ void Document::Save()
 
 void Document::Write()
 {
-    SaveProgram(program_, fileName_);
+    const auto askWithoutCopy = [this](const std::string& path) { return screen_.AskWriteWithoutCopy(path); };
+    if (!SaveProgram(program_, fileName_, askWithoutCopy))
+        return;
     known_ = IdentityOf(fileName_);
     modified_ = false;
 }

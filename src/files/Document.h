@@ -40,7 +40,9 @@ public:
     // After an Open that did not take the whole file as it stands, the table
     // holds only part of it: the first Save then asks for a name, as Save As.
     // Save asks before it writes over a file that another program has
-    // changed since the document last read or wrote it.
+    // changed since the document last read or wrote it, and before it writes
+    // over one of which no copy can be kept. Open offers the copy that an
+    // interrupted save left of the chosen file, when there is one.
     void New();
     void Open();
     void Save();
@@ -57,7 +59,8 @@ public:
 private:
     // No file and an empty table, as at start.
     void Clear();
-    // Writes the table to FileName and remembers the file it wrote.
+    // Writes the table to FileName and remembers the file it wrote; nothing
+    // when the question before a write without a copy was answered No.
     void Write();
 
     ProgramTable& program_;

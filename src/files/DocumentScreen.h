@@ -19,6 +19,14 @@ public:
     // Before Save writes over `fileName` (a platform path), which another
     // program has changed since it was last read or written: true to write.
     virtual bool AskOverwriteChanged(const std::string& fileName) = 0;
+    // Before a save writes over `fileName` in place where no copy of its old
+    // content can be kept (it may be written but not read), so that a crash
+    // in the write would lose it: true to write.
+    virtual bool AskWriteWithoutCopy(const std::string& fileName) = 0;
+    // Open found `copy`, the whole old content of `fileName` that an
+    // interrupted save left behind: Yes opens the copy instead, No the file,
+    // Cancel neither.
+    virtual SaveAnswer AskOpenLeftCopy(const std::string& fileName, const std::string& copy) = 0;
     // The open and save dialogs: a platform path, or nothing when cancelled.
     virtual std::optional<std::string> ChooseOpenPath() = 0;
     virtual std::optional<std::string> ChooseSavePath() = 0;

@@ -30,13 +30,17 @@ std::string WriteEmergencyCopy(const ProgramTable& program, const std::string& f
     const std::string stem =
         (fileName.find('/') == std::string::npos ? fileName : NameTellingPath(fileName, time + "-99.sek")) + time;
     const Folder folder = OpenStateFolder();
-    NewFile file(folder, 0600);
-    WriteAll(file.Get(), ProgramText(program), file.ShownPath());
-    FlushFile(file.Get(), file.ShownPath());
-    const std::string linked = file.LinkAsFree(stem, ".sek");
-    file.Close();
-    folder.Flush();
-    return folder.PathOf(linked);
+    try {
+        NewFile file(folder, 0600);
+        WriteAll(file.Get(), ProgramText(program), file.ShownPath());
+        FlushFile(file.Get(), file.ShownPath());
+        const std::string linked = file.LinkAsFree(stem, ".sek");
+        file.Close();
+        folder.Flush();
+        return folder.PathOf(linked);
+    } catch (const FileError& error) {
+        throw StateFolderError(error);
+    }
 }
 
 }  // namespace sekiran

@@ -9,7 +9,8 @@ namespace sekiran {
 // Keeps a program that could not be saved by asking, when the program must
 // end: a new file in the state folder (see StateFolder.h), in the program
 // file format, named after `fileName` and the time, never over any other
-// file. Returns its path. Throws FileError.
+// file. Returns its path. Throws FileError, whose message names the state
+// folder and the system's reason.
 std::string WriteEmergencyCopy(const ProgramTable& program, const std::string& fileName);
 
 }  // namespace sekiran

@@ -19,7 +19,9 @@ std::optional<FileIdentity> IdentityOf(const std::string& path)
                         info.st_ino,
                         info.st_size,
                         static_cast<long>(info.st_mtim.tv_sec),
-                        static_cast<long>(info.st_mtim.tv_nsec)};
+                        static_cast<long>(info.st_mtim.tv_nsec),
+                        static_cast<long>(info.st_ctim.tv_sec),
+                        static_cast<long>(info.st_ctim.tv_nsec)};
 }
 
 }  // namespace sekiran

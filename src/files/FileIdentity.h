@@ -8,8 +8,10 @@
 namespace sekiran {
 
 // What tells one state of a file from another: the file itself (device and
-// inode), its size and when it was last written. A file that another
-// program replaced or rewrote has another identity.
+// inode), its size, when it was last written and when its status last
+// changed. A file that another program replaced or rewrote has another
+// identity, also when that program put the time of writing back (as
+// `cp -p` and `rsync -t` do): no program can set the status change time.
 struct FileIdentity {
     bool Exists = false;
     dev_t Device = 0;
@@ -17,6 +19,8 @@ struct FileIdentity {
     off_t Size = 0;
     long ModifiedSeconds = 0;
     long ModifiedNanoseconds = 0;
+    long ChangedSeconds = 0;
+    long ChangedNanoseconds = 0;
 
     bool operator==(const FileIdentity&) const = default;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <string>
 
 #include "files/Descriptor.h"
@@ -23,7 +26,17 @@ struct Folder {
 };
 
 // Opens the folder `path`, relative to the folder `at` (AT_FDCWD for the
-// working folder). Throws FileError.
+// working folder). Every link on the way is followed by hand, and only where
+// MayFollowLink allows it. Throws FileError.
 Folder OpenFolder(int at, const std::string& path, const std::string& shownPath);
+
+// Whether the kernel's protection of shared folders (fs.protected_symlinks)
+// lets the caller follow `link`, which stands in the open folder `folderFd`:
+// in a sticky folder that anyone may write, only a link of the caller or of
+// the folder's owner is followed. Applied whatever the kernel is set to.
+bool MayFollowLink(int folderFd, const struct stat& link);
+
+// The text of the link `name` in the open folder `folderFd`. Throws FileError.
+std::string ReadLinkAt(int folderFd, const std::string& name, std::size_t sizeHint, const std::string& shownPath);
 
 }  // namespace sekiran

@@ -24,7 +24,7 @@ NewFile::NewFile(const Folder& folder, mode_t mode) : folder_(folder)
     // An unnamed file is named through /proc, which a chroot may lack.
     int fd = -1;
     if (access("/proc/self/fd", X_OK) == 0) {
-        fd = openat(folder.Fd.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        fd = openat(folder.Fd.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         // Other errors are the folder's; these say the file system has no unnamed files.
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             throw FileErrorFor(errno, folder.Path + "/");
@@ -36,7 +36,7 @@ NewFile::NewFile(const Folder& folder, mode_t mode) : folder_(folder)
     RemoveStaleTemporaryFiles(folder);
     named_ = true;
     CreateNamed([&](const std::string& name) {
-        return openat(folder.Fd.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
+        return openat(folder.Fd.Get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
                       mode);
     });
 }

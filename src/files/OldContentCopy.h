@@ -2,8 +2,9 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "files/Descriptor.h"
 #include "files/Folder.h"
 
 namespace sekiran {
@@ -13,26 +14,37 @@ namespace sekiran {
 // moment leaves the old content whole in the file or in the copy.
 class OldContentCopy {
 public:
-    // Beside the file as ".NAME.sekiran-old" where its folder takes it, else
-    // in the state folder under a name that tells the file's path. The copy
-    // appears under its name only once it is whole. Throws FileError when
-    // neither folder takes it.
-    OldContentCopy(const Folder& folder, const std::string& name, std::string_view bytes);
+    // Copies the file `name` in `folder`, open for reading as `source`:
+    // beside it as ".NAME.sekiran-old" where its folder takes it, else in
+    // the state folder under a name that tells the file's path. The copy
+    // appears under its name only once it is whole. Throws FileError (one
+    // that names the state folder when that fails too).
+    OldContentCopy(const Folder& folder, const std::string& name, int source);
     OldContentCopy(const OldContentCopy&) = delete;
     OldContentCopy& operator=(const OldContentCopy&) = delete;
 
     const std::string& Path() const { return path_; }
+    // Makes the open file `fd` hold the old content again. Throws FileError.
+    void CopyBackTo(int fd, const std::string& shownPath) const;
     // Once the file holds its new content, or its old one again; a copy
     // that cannot be removed stays.
     void Remove();
 
 private:
-    void WriteInto(const Folder& folder, const std::string& stem, std::string_view bytes);
+    void WriteInto(const Folder& folder, const std::string& stem, int source, const std::string& sourcePath);
 
     std::optional<Folder> stateFolder_;
     const Folder* folder_ = nullptr;
     std::string name_;
     std::string path_;
+    // The copy, open for reading it back.
+    Descriptor content_;
 };
+
+// The copies of the old content of the file `path` that interrupted saves
+// left, beside it or in the state folder (under the path as given and under
+// the path its links lead to), the newest first. Only a state folder of the
+// user's own is looked in, and nothing is made.
+std::vector<std::string> LeftCopiesOf(const std::string& path);
 
 }  // namespace sekiran

@@ -60,9 +60,9 @@ std::string ProgramText(const ProgramTable& program)
     return content;
 }
 
-void SaveProgram(const ProgramTable& program, const std::string& path)
+bool SaveProgram(const ProgramTable& program, const std::string& path, const WithoutCopyCheck& mayWriteWithoutCopy)
 {
-    ReplaceFile(path, ProgramText(program));
+    return ReplaceFile(path, ProgramText(program), mayWriteWithoutCopy);
 }
 
 bool LoadProgram(ProgramTable& program, const std::string& path)

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/ReplaceFile.h"
 #include "machine/ProgramTable.h"
 
 namespace sekiran {
@@ -13,7 +14,10 @@ namespace sekiran {
 std::string ProgramText(const ProgramTable& program);
 
 // Writes the program table to `path` (a platform path). Throws FileError.
-void SaveProgram(const ProgramTable& program, const std::string& path);
+// False when `mayWriteWithoutCopy` refused a write that could keep no copy
+// of the old content (see ReplaceFile); nothing is written then.
+bool SaveProgram(const ProgramTable& program, const std::string& path,
+                 const WithoutCopyCheck& mayWriteWithoutCopy = {});
 
 // Reads `path` into the program table from line 1 on, without emptying it
 // first. Throws FileError, or OverflowError for a 256th line or an overlong

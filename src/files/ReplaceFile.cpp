@@ -5,21 +5,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
-#include <vector>
 
 #include "files/Descriptor.h"
+#include "files/ExtendedAttributes.h"
 #include "files/FileError.h"
 #include "files/Folder.h"
 #include "files/NewFile.h"
 #include "files/OldContentCopy.h"
 #include "files/WriteAll.h"
+#include "files/WriteLock.h"
 
 namespace sekiran {
 
 namespace {
 
 constexpr int LongestLinkChain = 40;
+// How long a save waits for another one of the same file to end.
+constexpr std::chrono::seconds LockWait{10};
 
 // What a save writes: the file a chain of links ends at, as a name in its
 // open folder, and the file open for writing when it exists.
@@ -37,32 +41,6 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name)
     const std::string::size_type slash = path.rfind('/');
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Whether the kernel's protection of shared folders (fs.protected_symlinks)
-// lets the caller follow `link`: in a sticky folder that anyone may write,
-// only a link of the caller or of the folder's owner is followed.
-bool MayFollow(const Folder& folder, const struct stat& link)
-{
-    struct stat info;
-    if (fstat(folder.Fd.Get(), &info) != 0)
-        return false;
-    if ((info.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
-        return true;
-    return link.st_uid == info.st_uid || link.st_uid == geteuid();
-}
-
-std::string ReadLink(const Target& target, std::size_t sizeHint)
-{
-    std::vector<char> buffer(sizeHint + 1);
-    for (;;) {
-        const ssize_t length = readlinkat(target.folder.Fd.Get(), target.name.c_str(), buffer.data(), buffer.size());
-        if (length < 0)
-            throw FileErrorFor(errno, target.ShownPath());
-        if (static_cast<std::size_t>(length) < buffer.size())
-            return std::string(buffer.data(), static_cast<std::size_t>(length));
-        buffer.resize(buffer.size() * 2);  // the link changed since it was looked at
-    }
 }
 
 // Follows the links at `path` by hand, each from the folder it stands in, to
@@ -94,9 +72,10 @@ Target OpenTarget(const std::string& path)
             throw FileErrorFor(error, target.ShownPath());
         if (hops == LongestLinkChain)
             throw FileErrorFor(ELOOP, path);
-        if (!MayFollow(target.folder, link))
+        if (!MayFollowLink(target.folder.Fd.Get(), link))
             throw FileErrorFor(EACCES, target.ShownPath());
-        const std::string to = ReadLink(target, static_cast<std::size_t>(link.st_size));
+        const std::string to = ReadLinkAt(target.folder.Fd.Get(), target.name,
+                                          static_cast<std::size_t>(link.st_size), target.ShownPath());
         std::string name;
         SplitPath(to, folder, name);
         if (to.find('/') != std::string::npos) {
@@ -109,8 +88,8 @@ Target OpenTarget(const std::string& path)
 }
 
 // The content in a new file renamed over the target, with the folder flushed.
-// When `keep` is given, only where the new file can take the owner, group and
-// permissions it holds: returns false, with nothing changed, when it cannot,
+// When `keep` is given, only where the new file can take the owner, group,
+// permissions and extended attributes of the target: returns false, with nothing changed, when it cannot,
 // or when the folder takes no new file or the rename is refused.
 bool ReplaceByRename(const Target& target, std::string_view content, const struct stat* keep)
 {
@@ -122,8 +101,10 @@ bool ReplaceByRename(const Target& target, std::string_view content, const struc
     if (keep) {
         // The owner first: a change of owner clears the set-user-ID bits.
         struct stat made;
+        // The attributes last: setting an ACL may clear the set-group-ID bit.
         if (fchown(file.Get(), keep->st_uid, keep->st_gid) != 0 || fchmod(file.Get(), keep->st_mode & 07777) != 0 ||
-            fstat(file.Get(), &made) != 0 || made.st_uid != keep->st_uid || made.st_gid != keep->st_gid ||
+            !CopyExtendedAttributes(target.existing.Get(), file.Get()) || fstat(file.Get(), &made) != 0 ||
+            made.st_uid != keep->st_uid || made.st_gid != keep->st_gid ||
             (made.st_mode & 07777) != (keep->st_mode & 07777))
             return false;
     }
@@ -140,27 +121,6 @@ bool ReplaceByRename(const Target& target, std::string_view content, const struc
     // made and reaches the disk with the file system's next flush.
     target.folder.Flush();
     return true;
-}
-
-// The whole content of the open file `fd`.
-std::string ReadWhole(int fd, off_t sizeHint, const std::string& path)
-{
-    std::string bytes(static_cast<std::size_t>(sizeHint) + 1, '\0');
-    std::size_t done = 0;
-    for (;;) {
-        if (done == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t count = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw FileErrorFor(errno, path);
-        if (count == 0)
-            break;
-        done += static_cast<std::size_t>(count);
-    }
-    bytes.resize(done);
-    return bytes;
 }
 
 void WriteFromStart(int fd, std::string_view bytes, const std::string& path)
@@ -182,24 +142,20 @@ void CutAndFlush(int fd, std::size_t size, const std::string& path)
 // do: a whole copy of the old content, read through `readable` (-1 when the
 // file may not be read), is on disk first and goes only once the new content
 // is; a crash in between leaves the old content whole in the file or the
-// copy. When the write fails, the old bytes and size are put back.
-void WriteInPlace(const Target& target, int readable, off_t oldSize, std::string_view content)
+// copy. When the write fails, the old content is put back.
+void WriteInPlace(const Target& target, int readable, std::string_view content)
 {
     const int fd = target.existing.Get();
     const std::string path = target.ShownPath();
-    std::optional<std::string> old;
     std::optional<OldContentCopy> copy;
-    if (readable >= 0) {
-        old = ReadWhole(readable, oldSize, path);
-        copy.emplace(target.folder, target.name, *old);
-    }
+    if (readable >= 0)
+        copy.emplace(target.folder, target.name, readable);
     try {
         WriteFromStart(fd, content, path);
     } catch (const FileError&) {
-        if (old) {
+        if (copy) {
             try {
-                WriteFromStart(fd, *old, path);
-                CutAndFlush(fd, old->size(), path);
+                copy->CopyBackTo(fd, path);
                 copy->Remove();
             } catch (const FileError&) {
                 // The first error is the one to report; the copy stays.
@@ -214,13 +170,13 @@ void WriteInPlace(const Target& target, int readable, off_t oldSize, std::string
 
 }  // namespace
 
-void ReplaceFile(const std::string& path, std::string_view content)
+bool ReplaceFile(const std::string& path, std::string_view content, const WithoutCopyCheck& mayWriteWithoutCopy)
 {
     Target target = OpenTarget(path);
     const std::string shown = target.ShownPath();
     if (target.existing.Get() < 0) {
         ReplaceByRename(target, content, nullptr);
-        return;
+        return true;
     }
     struct stat info;
     if (fstat(target.existing.Get(), &info) != 0)
@@ -232,12 +188,12 @@ void ReplaceFile(const std::string& path, std::string_view content)
             throw FileErrorFor(errno, shown);
         WriteAll(target.existing.Get(), content, shown);
         target.existing.Close(shown);
-        return;
+        return true;
     }
     // A rename would split a hard link, or hand the file to the saver.
     if (info.st_nlink == 1 && ReplaceByRename(target, content, &info)) {
         target.existing.Close(shown);
-        return;
+        return true;
     }
     Descriptor readable(
         openat(target.folder.Fd.Get(), target.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
@@ -246,9 +202,15 @@ void ReplaceFile(const std::string& path, std::string_view content)
         (fstat(readable.Get(), &readableInfo) != 0 || readableInfo.st_dev != info.st_dev ||
          readableInfo.st_ino != info.st_ino))
         readable.CloseUnchecked();  // not the file being written
-    WriteInPlace(target, readable.Get(), info.st_size, content);
+    if (readable.Get() < 0 && mayWriteWithoutCopy && !mayWriteWithoutCopy(shown))
+        return false;
+    // A second saver of the same file waits here: two writes in place would
+    // leave one's head and the other's tail.
+    LockForWriting(target.existing.Get(), shown, LockWait);
+    WriteInPlace(target, readable.Get(), content);
     readable.CloseUnchecked();
     target.existing.Close(shown);
+    return true;
 }
 
 }  // namespace sekiran

@@ -1,26 +1,38 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace sekiran {
 
 // Makes `content` the whole content of the file `path` names, so that a
-// failure or a crash leaves the old content whole. Symbolic links are
-// followed to the file they name, except where the kernel's protection of
-// shared folders would refuse to follow them (a link in a sticky folder that
-// anyone may write, owned neither by the caller nor by the folder's owner).
+// failure or a crash leaves the old content whole. Symbolic links, as the
+// last part of the path and as folders on it, are followed to the file they
+// name, except where the kernel's protection of shared folders would refuse
+// to follow them (a link in a sticky folder that anyone may write, owned
+// neither by the caller nor by the folder's owner).
+//
 // The content goes to a new file in the same folder, is flushed to disk and
 // renamed over the target, when that keeps what the target is: its owner,
-// group and permissions, and its single link. Otherwise (a hard link,
-// another owner's file, a folder that may not be written) the target is
-// written in place, with a whole copy of its old content kept on disk until
-// the new content is there (see OldContentCopy), and when the write fails
-// its old bytes are written back. A target that is not a regular file (a
-// pipe, a device) is written in place. An existing target that may not be
-// written fails before anything is written. Every file is reached from its
-// folder's descriptor, so any path that can be opened can be saved. Throws
-// FileError.
-void ReplaceFile(const std::string& path, std::string_view content);
+// group, permissions, access ACL and extended attributes, and its single
+// link. Otherwise (a hard link, another owner's file, a folder that may not
+// be written, attributes the new file cannot take) the target is written in
+// place, with a whole copy of its old content kept on disk until the new
+// content is there (see OldContentCopy), and when the write fails its old
+// content is written back. Two saves that write one file in place take
+// turns: the second waits a while for the first (see LockForWriting).
+//
+// Where the file may be written but not read, no copy can be kept:
+// `mayWriteWithoutCopy`, when given, is asked first with the file's path;
+// when it says no, nothing is written and ReplaceFile returns false.
+//
+// A target that is not a regular file (a pipe, a device) is written in
+// place. An existing target that may not be written fails before anything
+// is written. Every file is reached from its folder's descriptor, so any
+// path that can be opened can be saved. Throws FileError.
+using WithoutCopyCheck = std::function<bool(const std::string& path)>;
+bool ReplaceFile(const std::string& path, std::string_view content,
+                 const WithoutCopyCheck& mayWriteWithoutCopy = {});
 
 }  // namespace sekiran

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace sekiran {
 
@@ -25,6 +26,18 @@ std::string HomeFolder()
     return "/";
 }
 
+FileError RefusedFolder(const std::string& reason)
+{
+    return FileError("状態フォルダ「" + StateFolderPath() + "」を使えません: " + reason);
+}
+
+[[noreturn]] void Refuse(int errorNumber)
+{
+    throw StateFolderError(FileErrorFor(errorNumber, StateFolderPath()));
+}
+
+}  // namespace
+
 std::string StateFolderPath()
 {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
@@ -32,7 +45,10 @@ std::string StateFolderPath()
     return HomeFolder() + "/.local/state/sekiran";
 }
 
-}  // namespace
+FileError StateFolderError(const FileError& error)
+{
+    return RefusedFolder(SystemReason(error));
+}
 
 Folder OpenStateFolder()
 {
@@ -40,11 +56,44 @@ Folder OpenStateFolder()
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            throw FileErrorFor(errno, part + "/");
+            Refuse(errno);
         if (slash == std::string::npos)
             break;
     }
-    return OpenFolder(AT_FDCWD, path, path);
+    const std::string::size_type slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    Folder parent;
+    try {
+        parent = OpenFolder(AT_FDCWD, slash == 0 ? "/" : path.substr(0, slash), path.substr(0, slash));
+    } catch (const FileError& error) {
+        throw StateFolderError(error);
+    }
+    // Everything is checked on the folder once it is open, so that nothing
+    // put in its place afterwards is used.
+    Descriptor found(openat(parent.Fd.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info;
+    if (found.Get() < 0) {
+        const int error = errno;
+        if (fstatat(parent.Fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+            throw RefusedFolder("シンボリックリンクです");
+        if (error == ENOTDIR)
+            throw RefusedFolder("フォルダではありません");
+        Refuse(error);
+    }
+    if (fstat(found.Get(), &info) != 0)
+        Refuse(errno);
+    if (info.st_uid != geteuid())
+        throw RefusedFolder("ほかのユーザーのフォルダです");
+    const mode_t wanted = ((info.st_mode & 07777) & ~mode_t{022}) | 0700;
+    if ((info.st_mode & 07777) != wanted &&
+        fchmodat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(found.Get())).c_str(), wanted, 0) != 0)
+        Refuse(errno);
+    Folder folder;
+    folder.Path = path;
+    folder.Fd.Reset(openat(found.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Fd.Get() < 0)
+        Refuse(errno);
+    return folder;
 }
 
 std::string NameTellingPath(const std::string& path, const std::string& suffix)

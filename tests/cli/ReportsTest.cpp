@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ChildProcess.h"
 
 using namespace sekiran::test;
@@ -169,3 +172,22 @@ TEST_F(Reports, ReportOptionsBelongToGrading)
 }
 
 }  // namespace
+
+TEST_F(Reports, AReportThatMayBeWrittenButNotReadIsWrittenWithAWarning)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "root reads any file; the runner is run as nobody";
+    std::filesystem::permissions(dir.Path, std::filesystem::perms(0755));
+    const std::string cases = dir.Write("m.cases", "a: 1=1 -> 2=1\n");
+    const std::string program = dir.Write("add.sek", FileText(Examples + "/add.sek"));
+    // Written in place (a second link) and only written: no copy of it can be kept.
+    const std::string report = dir.Write("junit.xml", "old");
+    std::filesystem::create_hard_link(report, dir.Path / "linked.xml");
+    ASSERT_EQ(chown(report.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(report.c_str(), 0200), 0);
+    const Finished f = RunChild(dir.Path, {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Runner,
+                                           "--cases", cases, program, "--junit", report});
+    EXPECT_EQ(f.Exit, 0) << f.Err;
+    EXPECT_EQ(f.Err, "sekiran-run: " + report + ": 読み出せないため、古い内容の控えを残さずに上書きします\n");
+    EXPECT_NE(FileText(dir.Path / "linked.xml").find("<testsuites"), std::string::npos);
+}

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -22,6 +27,10 @@ struct ScriptedScreen : DocumentScreen {
     std::deque<std::optional<std::string>> savePaths;
     std::deque<bool> overwriteAnswers;
     std::vector<std::string> overwriteAsked;
+    std::deque<bool> withoutCopyAnswers;
+    std::vector<std::string> withoutCopyAsked;
+    std::deque<SaveAnswer> leftCopyAnswers;
+    std::vector<std::string> leftCopyAsked;  // "file|copy"
     std::vector<std::string> fileNames;  // as the title was told them
     int cleared = 0;  // notices that the table was emptied
 
@@ -47,6 +56,28 @@ struct ScriptedScreen : DocumentScreen {
         overwriteAnswers.pop_front();
         return answer;
     }
+    bool AskWriteWithoutCopy(const std::string& fileName) override
+    {
+        withoutCopyAsked.push_back(fileName);
+        if (withoutCopyAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question before writing " << fileName << " without a copy";
+            return false;
+        }
+        const bool answer = withoutCopyAnswers.front();
+        withoutCopyAnswers.pop_front();
+        return answer;
+    }
+    SaveAnswer AskOpenLeftCopy(const std::string& fileName, const std::string& copy) override
+    {
+        leftCopyAsked.push_back(fileName + "|" + copy);
+        if (leftCopyAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question about the copy " << copy;
+            return SaveAnswer::Cancel;
+        }
+        const SaveAnswer answer = leftCopyAnswers.front();
+        leftCopyAnswers.pop_front();
+        return answer;
+    }
     std::optional<std::string> ChooseOpenPath() override { return Next(openPaths, "open"); }
     std::optional<std::string> ChooseSavePath() override { return Next(savePaths, "save"); }
     void ProgramCleared() override { ++cleared; }
@@ -63,7 +94,8 @@ struct ScriptedScreen : DocumentScreen {
     }
     bool ScriptUsedUp() const
     {
-        return answers.empty() && openPaths.empty() && savePaths.empty() && overwriteAnswers.empty();
+        return answers.empty() && openPaths.empty() && savePaths.empty() && overwriteAnswers.empty() &&
+               withoutCopyAnswers.empty() && leftCopyAnswers.empty();
     }
 };
 
@@ -468,6 +500,30 @@ TEST_F(DocumentTest, SaveAsksBeforeWritingOverAnotherProgramsChange)
     }
 }
 
+TEST_F(DocumentTest, AChangeWithItsTimeOfWritingPutBackIsStillAnotherProgramsChange)
+{
+    const std::string path = folder.Path("old.sek");
+    screen.openPaths = {path};
+    document.Open();
+    document.EditText(1, Field::Comment, "mine");
+    // Same size, written in place, then the time of writing set back (as `cp -p` does).
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    WriteBytes(path, OtherBytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+
+    screen.overwriteAnswers = {false};
+    document.Save();
+    EXPECT_EQ(screen.overwriteAsked, std::vector<std::string>{path});
+    EXPECT_EQ(ReadBytes(path), OtherBytes);
+    EXPECT_TRUE(document.Modified());
+}
+
 TEST_F(DocumentTest, SaveAsAndAFileCreatedUnderANewNameAreChecked)
 {
     // Save As to a chosen name asks nothing, whatever stands there.
@@ -502,4 +558,102 @@ TEST_F(DocumentTest, ClosingKeepsTheWindowOpenWhenTheOverwriteIsRefused)
     EXPECT_EQ(ReadBytes(path), OtherBytes);
     EXPECT_TRUE(document.Modified());
     EXPECT_EQ(program.Line(1).Comment, "mine");
+}
+
+TEST_F(DocumentTest, OpenOffersTheCopyThatAnInterruptedSaveLeft)
+{
+    const std::string path = folder.Path("old.sek");
+    const std::string beside = folder.Path(".old.sek.sekiran-old");
+    const std::string newer = folder.Path(".old.sek-2.sekiran-old");
+    WriteBytes(beside, OtherBytes);
+    WriteBytes(newer, TypedBytes);
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, beside.c_str(), past, 0), 0);
+    // Names that are not copies of this file.
+    WriteBytes(folder.Path(".old.sek-x.sekiran-old"), OtherBytes);
+    WriteBytes(folder.Path(".old.sek.bak.sekiran-old"), OtherBytes);
+    WriteBytes(folder.Path(".older.sek.sekiran-old"), OtherBytes);
+    struct Case {
+        SaveAnswer answer;
+        const char* fileName;  // nullptr: the open is abandoned
+        const char* operation;
+    } cases[] = {
+        {SaveAnswer::Yes, ".old.sek-2.sekiran-old", "I"},
+        {SaveAnswer::No, "old.sek", "D"},
+        {SaveAnswer::Cancel, nullptr, "typed before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName ? c.fileName : "Cancel");
+        document.SetFileName(folder.Path("other.sek"));
+        program.SetText(1, Field::Operation, "typed before");
+        screen.openPaths = {path};
+        screen.leftCopyAnswers = {c.answer};
+        screen.leftCopyAsked.clear();
+        document.Open();
+        EXPECT_EQ(screen.leftCopyAsked, std::vector<std::string>{path + "|" + newer});
+        EXPECT_EQ(document.FileName(), c.fileName ? folder.Path(c.fileName) : folder.Path("other.sek"));
+        EXPECT_EQ(program.Line(1).Operation, c.operation);
+        EXPECT_FALSE(document.Modified());
+        EXPECT_TRUE(screen.ScriptUsedUp());
+    }
+    // A file with no copy left is opened without a question.
+    screen.openPaths = {folder.Path("other.sek")};
+    document.Open();
+    EXPECT_EQ(program.Line(1).Operation, "J");
+}
+
+TEST_F(DocumentTest, OpenFindsACopyLeftInTheStateFolder)
+{
+    const std::string path = folder.Path("old.sek");
+    const char* saved = std::getenv("XDG_STATE_HOME");
+    const std::string restore = saved ? saved : "";
+    setenv("XDG_STATE_HOME", folder.Path("state").c_str(), 1);
+    mkdir(folder.Path("state").c_str(), 0700);
+    mkdir(folder.Path("state/sekiran").c_str(), 0700);
+    std::string copyName;
+    for (char c : path)
+        copyName += c == '/' ? std::string("%2F") : std::string(1, c);
+    const std::string copy = folder.Path("state/sekiran/" + copyName + ".sekiran-old");
+    WriteBytes(copy, OtherBytes);
+
+    screen.openPaths = {path};
+    screen.leftCopyAnswers = {SaveAnswer::Yes};
+    document.Open();
+    EXPECT_EQ(screen.leftCopyAsked, std::vector<std::string>{path + "|" + copy});
+    EXPECT_EQ(document.FileName(), copy);
+    EXPECT_EQ(program.Line(1).Operation, "J");
+    if (saved)
+        setenv("XDG_STATE_HOME", restore.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+}
+
+TEST_F(DocumentTest, SaveAsksBeforeWritingAFileOfWhichNoCopyCanBeKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "root reads any file; the test switches to nobody";
+    const Nobody nobody;
+    // Written in place (a second link), and only written: no copy can be read from it.
+    const std::string path = folder.Path("old.sek");
+    ASSERT_EQ(link(path.c_str(), folder.Path("linked.sek").c_str()), 0);
+    chown(path.c_str(), nobody.uid, nobody.gid);
+    chmod(path.c_str(), 0200);
+    const std::string result = RunInChild([&] {
+        if (!nobody.Become())
+            return std::string("(cannot become nobody)");
+        ScriptedScreen childScreen;
+        ProgramTable childProgram;
+        Document childDocument(childProgram, childScreen);
+        childDocument.SetFileName(path);
+        childDocument.EditText(1, Field::Operation, "I");
+        std::string outcome;
+        for (bool answer : {false, true}) {
+            childScreen.withoutCopyAnswers = {answer};
+            childDocument.Save();
+            outcome += std::to_string(childScreen.withoutCopyAsked.size()) + (childDocument.Modified() ? "M" : "-");
+        }
+        return outcome + "|" + childScreen.withoutCopyAsked.front();
+    });
+    EXPECT_EQ(result, "1M2-|" + path);
+    EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), "I\t\r\n");
 }

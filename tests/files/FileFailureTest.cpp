@@ -218,15 +218,17 @@ TEST_F(FileFailureTest, AFailedWriteInPlacePutsTheOldBytesBack)
     WriteBytes(folder.Path("long.sek"), longBytes);
     ASSERT_EQ(link(folder.Path("old.sek").c_str(), folder.Path("linked.sek").c_str()), 0);
     ASSERT_EQ(link(folder.Path("long.sek").c_str(), folder.Path("long-linked.sek").c_str()), 0);
+    TempFolder state;
     std::string result = RunInChild([&] {
         signal(SIGXFSZ, SIG_IGN);
+        setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
         rlimit limit{100, 100};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return std::string("(setrlimit failed)");
         return Save("old.sek") + "|" + Save("long.sek");
     });
-    const std::string tooLarge = IoError(EFBIG);
-    EXPECT_EQ(result, tooLarge + "|" + tooLarge);
+    // The long file's copy fits neither beside it nor in the state folder.
+    EXPECT_EQ(result, IoError(EFBIG) + "|状態フォルダ「" + state.Path("sekiran") + "」を使えません: File too large");
     EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), OldBytes);
     EXPECT_EQ(ReadBytes(folder.Path("long-linked.sek")), longBytes);
     EXPECT_EQ(folder.Names(),

@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <functional>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
+#include "files/CopyContent.h"
+#include "files/WriteLock.h"
 #include "files/Folder.h"
 #include "files/ReplaceFile.h"
 #include "files/StateFolder.h"
@@ -109,24 +117,6 @@ TEST_F(ReplaceFileTest, WritesAPipeInPlace)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"pipe"});
 }
 
-namespace {
-
-struct Nobody {
-    uid_t uid = 65534;
-    gid_t gid = 65534;
-    Nobody()
-    {
-        if (const passwd* user = getpwnam("nobody")) {
-            uid = user->pw_uid;
-            gid = user->pw_gid;
-        }
-    }
-    // In a forked child: false when the switch is refused.
-    bool Become() const { return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0; }
-};
-
-}  // namespace
-
 TEST_F(ReplaceFileTest, AFolderThatMayBeWrittenButNotReadTakesTheSave)
 {
     if (geteuid() != 0)
@@ -191,24 +181,30 @@ TEST_F(ReplaceFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheKernelWo
         {"another user's link in a sticky folder only its owner may write", 01755, 0, nobody.uid, true},
     };
     for (const Case& c : cases) {
-        TempFolder shared;
-        const std::string victim = shared.Path("victim");
-        WriteBytes(victim, "secret");
-        chmod(victim.c_str(), 0600);
-        mkdir(shared.Path("tmp").c_str(), 0700);
-        chmod(shared.Path("tmp").c_str(), c.folderMode);
-        chown(shared.Path("tmp").c_str(), c.folderOwner, 0);
-        const std::string link = shared.Path("tmp/report.xml");
-        ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
-        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, 0), 0);
+        // The link as the file's own name, and as a folder on its path.
+        for (const bool asFolder : {false, true}) {
+            TempFolder shared;
+            mkdir(shared.Path("chosen").c_str(), 0755);
+            const std::string victim = shared.Path("chosen/victim");
+            WriteBytes(victim, "secret");
+            chmod(victim.c_str(), 0600);
+            mkdir(shared.Path("tmp").c_str(), 0700);
+            chmod(shared.Path("tmp").c_str(), c.folderMode);
+            chown(shared.Path("tmp").c_str(), c.folderOwner, 0);
+            const std::string link = shared.Path(asFolder ? "tmp/dirlink" : "tmp/report.xml");
+            ASSERT_EQ(symlink(asFolder ? shared.Path("chosen").c_str() : victim.c_str(), link.c_str()), 0);
+            ASSERT_EQ(lchown(link.c_str(), c.linkOwner, 0), 0);
+            const std::string what = std::string(c.what) + (asFolder ? ", as a folder" : "");
 
-        const std::string error = ErrorOf([&] { ReplaceFile(link, "report"); });
-        EXPECT_EQ(error, c.followed ? "no error" : "ファイルへのアクセスが拒否されました") << c.what;
-        EXPECT_EQ(ReadBytes(victim), c.followed ? "report" : "secret") << c.what;
-        struct stat info;
-        EXPECT_EQ(lstat(link.c_str(), &info), 0);
-        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;
-        EXPECT_EQ(shared.Names("tmp"), std::vector<std::string>{"report.xml"}) << c.what;
+            const std::string error = ErrorOf([&] { ReplaceFile(asFolder ? link + "/victim" : link, "report"); });
+            EXPECT_EQ(error, c.followed ? "no error" : "ファイルへのアクセスが拒否されました") << what;
+            EXPECT_EQ(ReadBytes(victim), c.followed ? "report" : "secret") << what;
+            struct stat info;
+            EXPECT_EQ(lstat(link.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << what;
+            EXPECT_EQ(shared.Names("tmp"), std::vector<std::string>{asFolder ? "dirlink" : "report.xml"}) << what;
+            EXPECT_EQ(shared.Names("chosen"), std::vector<std::string>{"victim"}) << what;
+        }
     }
 }
 
@@ -254,4 +250,241 @@ TEST_F(ReplaceFileTest, TheStateFolderNameTellsTheOriginalPath)
     const std::string longName = NameTellingPath("/" + std::string(300, 'a') + "/tail.sek", ".sek");
     EXPECT_LE(longName.size() + std::string("-99.sek").size(), 255u);
     EXPECT_EQ(longName.substr(longName.size() - 11), "%2Ftail.sek");
+}
+
+TEST_F(ReplaceFileTest, TwoSavesWrittenInPlaceAtOnceTakeTurns)
+{
+    // Different sizes, so that a torn file shows as a mixture or a wrong length.
+    const std::string first(600000, 'a');
+    const std::string second(360000, 'b');
+    TempFolder memory(MemoryBase());
+    const std::string path = memory.Path("report.xml");
+    WriteBytes(path, "old");
+    ASSERT_EQ(link(path.c_str(), memory.Path("linked.xml").c_str()), 0);
+    int torn = 0;
+    for (int pair = 0; pair < 200; ++pair) {
+        std::string errors[2];
+        std::latch start(2);
+        auto save = [&](std::string& error, const std::string& content) {
+            start.arrive_and_wait();
+            error = ErrorOf([&] { ReplaceFile(path, content); });
+        };
+        std::thread one(save, std::ref(errors[0]), std::cref(first));
+        std::thread two(save, std::ref(errors[1]), std::cref(second));
+        one.join();
+        two.join();
+        ASSERT_EQ(errors[0] + "|" + errors[1], "no error|no error") << "pair " << pair;
+        const std::string now = ReadBytes(memory.Path("linked.xml"));
+        torn += now != first && now != second;
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(memory.Names(), (std::vector<std::string>{"linked.xml", "report.xml"}));
+}
+
+TEST_F(ReplaceFileTest, ASaveWaitsForTheLockOfAnotherOnlyAWhile)
+{
+    const std::string path = folder.Path("a.sek");
+    WriteBytes(path, "old");
+    ASSERT_EQ(link(path.c_str(), folder.Path("b.sek").c_str()), 0);
+    // Another saver holds the lock for a moment, then lets go.
+    const int held = open(path.c_str(), O_WRONLY);
+    LockForWriting(held, path, std::chrono::milliseconds(0));
+    const int other = open(path.c_str(), O_WRONLY);
+    EXPECT_EQ(ErrorOf([&] { LockForWriting(other, path, std::chrono::milliseconds(50)); }), FileBeingWritten);
+    close(other);
+    std::atomic<bool> released{false};
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        released = true;
+        close(held);
+    });
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(path, "new"); }), "no error");
+    EXPECT_TRUE(released) << "the save did not wait for the lock";
+    letGo.join();
+    EXPECT_EQ(ReadBytes(folder.Path("b.sek")), "new");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.sek", "b.sek"}));
+}
+
+namespace {
+
+// The value of the extended attribute `name` of `path`, or "(none)".
+std::string AttributeOf(const std::string& path, const char* name)
+{
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// An access ACL in the kernel's form: user::rw-, user:2002:---, group::r--,
+// mask::r--, other::---.
+std::string DenyingAcl()
+{
+    std::string acl;
+    auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);  // version
+    const struct {
+        uint16_t tag, permissions;
+        uint32_t id;
+    } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 0, 2002}, {0x04, 4, 0xFFFFFFFF},
+                   {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+    for (const auto& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return acl;
+}
+
+}  // namespace
+
+TEST_F(ReplaceFileTest, TheNewFileKeepsTheAccessAclAndTheExtendedAttributes)
+{
+    const std::string path = folder.Path("a.sek");
+    WriteBytes(path, "old");
+    chmod(path.c_str(), 0640);
+    const std::string acl = DenyingAcl();
+    if (setxattr(path.c_str(), "user.origin", "lab", 3, 0) != 0 ||
+        setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the test folder's file system takes no ACL or user attributes";
+    // A default ACL of the folder would give a new file an access ACL of its own.
+    mkdir(folder.Path("inherits").c_str(), 0755);
+    const std::string inherited = folder.Path("inherits/b.sek");
+    WriteBytes(inherited, "old");
+    chmod(inherited.c_str(), 0644);
+    const bool defaults =
+        setxattr(folder.Path("inherits").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0;
+
+    ReplaceFile(path, "new");
+    ReplaceFile(inherited, "new");
+
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(AttributeOf(path, "user.origin"), "lab");
+    EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), acl);
+    EXPECT_EQ(ModeOf("a.sek") & 07777, 0640u);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.sek", "inherits"}));
+    if (defaults) {
+        EXPECT_EQ(AttributeOf(inherited, "system.posix_acl_access"), "(none)");
+        EXPECT_EQ(ModeOf("inherits/b.sek") & 07777, 0644u);
+    }
+}
+
+TEST_F(ReplaceFileTest, AttributesTheSaverCannotSetKeepTheFileInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "an attribute its owner may not set needs root to make";
+    Nobody nobody;
+    mkdir(folder.Path("own").c_str(), 0755);
+    chown(folder.Path("own").c_str(), nobody.uid, nobody.gid);
+    const std::string path = folder.Path("own/a.sek");
+    WriteBytes(path, "old");
+    chown(path.c_str(), nobody.uid, nobody.gid);
+    // Anyone may read a security attribute; only an administrator may set one.
+    if (setxattr(path.c_str(), "security.sekiran", "label", 5, 0) != 0)
+        GTEST_SKIP() << "the test folder's file system takes no security attributes";
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const std::string result = RunInChild([&] {
+        if (!nobody.Become())
+            return std::string("(cannot become nobody)");
+        return ErrorOf([&] { ReplaceFile(path, "new"); });
+    });
+    EXPECT_EQ(result, "no error");
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(AttributeOf(path, "security.sekiran"), "label");
+    EXPECT_EQ(folder.Names("own"), std::vector<std::string>{"a.sek"});
+}
+
+TEST_F(ReplaceFileTest, AWriteInPlaceOfAHugeSparseFileTakesLittleMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+#endif
+    const std::string path = folder.Path("huge.sek");
+    const off_t size = off_t{3} << 30;
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, "head", 4, 0), 4);
+        ASSERT_EQ(pwrite(fd, "tail", 4, size - 4), 4);
+        close(fd);
+    }
+    ASSERT_EQ(link(path.c_str(), folder.Path("linked.sek").c_str()), 0);
+    const std::string result = RunInChild([&] {
+        rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return std::string("(setrlimit failed)");
+        return ErrorOf([&] { ReplaceFile(path, "new"); });
+    });
+    EXPECT_EQ(result, "no error");
+    EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), "new");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"huge.sek", "linked.sek"}));
+}
+
+TEST_F(ReplaceFileTest, ACopyOfASparseFileHasItsBytesAndItsHoles)
+{
+    const std::string from = folder.Path("sparse");
+    const off_t size = 8 << 20;
+    const int in = open(from.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(in, 0);
+    const std::string island(5000, 'x');
+    for (off_t at : {off_t{0}, off_t{3} << 20, size - 5000})
+        ASSERT_EQ(pwrite(in, island.data(), island.size(), at), static_cast<ssize_t>(island.size()));
+    const int out = open(folder.Path("copy").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(out, 0);
+    CopyContent(in, from, out, folder.Path("copy"));
+    close(in);
+    close(out);
+    EXPECT_TRUE(ReadBytes(folder.Path("copy")) == ReadBytes(from));
+    struct stat copy;
+    ASSERT_EQ(stat(folder.Path("copy").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, size);
+    EXPECT_LT(copy.st_blocks * 512, off_t{512} << 10);
+}
+
+TEST_F(ReplaceFileTest, AFileThatMayBeWrittenButNotReadIsWrittenOnlyWhenTheCallerAgrees)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "root reads any file; the test switches to nobody";
+    Nobody nobody;
+    const std::string path = folder.Path("a.sek");
+    WriteBytes(path, "old");
+    ASSERT_EQ(link(path.c_str(), folder.Path("b.sek").c_str()), 0);
+    chown(path.c_str(), nobody.uid, nobody.gid);
+    chmod(path.c_str(), 0200);
+    const std::string result = RunInChild([&] {
+        if (!nobody.Become())
+            return std::string("(cannot become nobody)");
+        std::string asked;
+        auto check = [&](bool answer) {
+            return [&asked, answer](const std::string& shown) {
+                asked += shown + ";";
+                return answer;
+            };
+        };
+        const bool refused = ReplaceFile(path, "refused", check(false));
+        const bool agreed = ReplaceFile(path, "agreed", check(true));
+        return std::to_string(refused) + std::to_string(agreed) + "|" + asked;
+    });
+    EXPECT_EQ(result, "01|" + path + ";" + path + ";");
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadBytes(path), "agreed");
+    // Without a check it is written, as before.
+    chmod(path.c_str(), 0200);
+    const std::string unchecked = RunInChild([&] {
+        if (!nobody.Become())
+            return std::string("(cannot become nobody)");
+        return ErrorOf([&] { ReplaceFile(path, "unchecked"); });
+    });
+    EXPECT_EQ(unchecked, "no error");
+    EXPECT_EQ(ReadBytes(path), "unchecked");
 }

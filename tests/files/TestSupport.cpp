@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,10 +29,26 @@ void PrintTo(const ProgramLine& line, std::ostream* out)
 
 namespace sekiran::test {
 
-TempFolder::TempFolder()
+namespace {
+
+std::string UsualBase()
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/sekiran-files-XXXXXX";
+    return base && *base ? base : "/tmp";
+}
+
+}  // namespace
+
+std::string MemoryBase()
+{
+    return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : UsualBase();
+}
+
+TempFolder::TempFolder() : TempFolder(UsualBase()) {}
+
+TempFolder::TempFolder(const std::string& base)
+{
+    std::string pattern = base + "/sekiran-files-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
@@ -113,6 +131,19 @@ std::string RunInChild(const std::function<std::string()>& body)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "(child ended with status " + std::to_string(status) + ")";
     return result;
+}
+
+Nobody::Nobody()
+{
+    if (const passwd* user = getpwnam("nobody")) {
+        uid = user->pw_uid;
+        gid = user->pw_gid;
+    }
+}
+
+bool Nobody::Become() const
+{
+    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
 }
 
 std::string ErrorOf(const std::function<void()>& action)

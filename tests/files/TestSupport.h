@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -21,6 +23,8 @@ namespace sekiran::test {
 class TempFolder {
 public:
     TempFolder();
+    // In the folder `base` instead, such as /dev/shm, where flushing to disk costs nothing.
+    explicit TempFolder(const std::string& base);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -34,6 +38,9 @@ private:
     std::string path_;
 };
 
+// A folder in memory (/dev/shm) where the system has one, else the usual base.
+std::string MemoryBase();
+
 // The names in any folder, sorted; none when it does not exist.
 std::vector<std::string> NamesIn(const std::string& folder);
 
@@ -45,6 +52,16 @@ std::string ReadBytes(const std::string& path);
 // Runs `body` in a forked child and returns what it returned; a child that
 // dies or exits otherwise gives a text that says so.
 std::string RunInChild(const std::function<std::string()>& body);
+
+// The user "nobody" (65534 where it is not known), for the tests that need
+// someone other than root.
+struct Nobody {
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    Nobody();
+    // In a forked child: false when the switch is refused.
+    bool Become() const;
+};
 
 // The message of the SekiranError that `action` throws, or "no error".
 std::string ErrorOf(const std::function<void()>& action);

@@ -33,6 +33,7 @@ private slots:
     void CompletionListGoesWithTheDialog();
     void ASaveAfterAnOpenOfPartOfAFileAsksForAName();
     void SaveAsksBeforeOverwritingAnotherProgramsChange();
+    void OpenOffersTheCopyAnInterruptedSaveLeft();
 
 private:
     // Types a program line the way a user does, which marks the document.
@@ -370,6 +371,28 @@ void DocumentTest::SaveAsksBeforeOverwritingAnotherProgramsChange()
     Find<QAction>("SubMenuSave")->trigger();
     QCOMPARE(Read(path), QByteArray("D\t1\tx\r\n"));
     QVERIFY(!form->Document().Modified());
+    QCOMPARE(watchdog->Pending(), std::size_t{0});
+}
+
+void DocumentTest::OpenOffersTheCopyAnInterruptedSaveLeft()
+{
+    const QString path = folder.filePath("torn.sek");
+    const QString copy = folder.filePath(".torn.sek.sekiran-old");
+    Write(path, "D\t1\r\n");
+    Write(copy, "I\t1\twhole\r\n");
+    watchdog->ExpectFile(path);
+    watchdog->ExpectBox("はい(&Y)");
+    Find<QAction>("SubMenuOpen")->trigger();
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
+    const SeenBox box = watchdog->Boxes()[0];
+    QCOMPARE(box.Title, QStringLiteral("確認"));
+    QCOMPARE(box.Text, QStringLiteral("「%1」の保存が途中で止まったときの古い内容の控え「%2」が残っています。"
+                                      "控えを開きますか（いいえ: 「%1」を開きます）")
+                           .arg(path, copy));
+    QCOMPARE(box.Buttons, QStringList({"はい(&Y)", "いいえ(&N)", "キャンセル"}));
+    QCOMPARE(box.DefaultButton, QStringLiteral("はい(&Y)"));
+    QCOMPARE(form->Document().FileName(), copy.toStdString());
+    QCOMPARE(form->Machine().Program.Line(1).Comment, std::string("whole"));
     QCOMPARE(watchdog->Pending(), std::size_t{0});
 }
 
