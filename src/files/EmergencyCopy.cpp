@@ -1,5 +1,7 @@
 #include "files/EmergencyCopy.h"
 
+#include <unistd.h>
+
 #include <ctime>
 
 #include "files/NewFile.h"
@@ -37,6 +39,16 @@ std::string WriteEmergencyCopy(const ProgramTable& program, const std::string& f
     file.Close();
     folder.Flush();
     return folder.PathOf(linked);
+}
+
+}  // namespace sekiran
+
+namespace sekiran {
+
+void RemoveEmergencyCopy(const std::string& path) noexcept
+{
+    // One left behind is a stale copy, no loss: the program is settled.
+    unlink(path.c_str());
 }
 
 }  // namespace sekiran
