@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,14 +46,18 @@ QStringList OpenedNames(int watch)
 
 void FileDialogListingTest::AListedFileIsNeverOpened_data()
 {
+    // The folder shown, or typed into the name field, where its completion lists it.
     QTest::addColumn<QString>("menuItem");
-    QTest::newRow("Open") << "SubMenuOpen";
-    QTest::newRow("Save As") << "SubMenuSaveAs";
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("Open") << "SubMenuOpen" << false;
+    QTest::newRow("Save As") << "SubMenuSaveAs" << false;
+    QTest::newRow("Save As, the folder typed") << "SubMenuSaveAs" << true;
 }
 
 void FileDialogListingTest::AListedFileIsNeverOpened()
 {
     QFETCH(QString, menuItem);
+    QFETCH(bool, typed);
     QTemporaryDir folder;
     // Files whose kind only their content tells, a program, and a FIFO that no one writes.
     Write(folder.filePath("script"), "#!/bin/sh\necho listed\n");
@@ -67,14 +72,18 @@ void FileDialogListingTest::AListedFileIsNeverOpened()
     bool listed = false;
     watchdog->Expect([&](QWidget* modal) {
         auto* dialog = static_cast<QFileDialog*>(modal);
-        dialog->setDirectory(folder.path());
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (typed && name)
+            QTest::keyClicks(name, folder.path() + "/");
+        else
+            dialog->setDirectory(folder.path());
         // Qt's own provider had read every file within 100 ms of the listing.
         QDeadlineTimer deadline(1000);
         while (!deadline.hasExpired()) {
             QTest::qWait(20);
             opened << OpenedNames(watch);
         }
-        listed = dialog->isVisible();
+        listed = dialog->isVisible() && (!typed || name);
         dialog->reject();
     });
     Find<QAction>(menuItem.toLatin1().constData())->trigger();
