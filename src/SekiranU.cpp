@@ -422,7 +422,7 @@ void TFormSekiran::AnnounceEmergencyCopies()
     for (std::size_t i = 0; i < left.Names.size() && i < namesShown; ++i)
         names << QFile::decodeName(QByteArray::fromStdString(left.Names[i]));
     if (left.Names.size() > namesShown)
-        names << QStringLiteral("ほか %1 個").arg(left.Names.size() - namesShown);
+        names << QStringLiteral("ほか %1 件").arg(left.Names.size() - namesShown);
     QMessageBox box(QMessageBox::Information, ApplicationTitle(),
                     QStringLiteral("保存されなかったプログラムの緊急コピーが次のフォルダーにあります。"
                                    "「ファイル」の「開く」で開けます。\n\n%1\n\n%2")

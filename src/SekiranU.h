@@ -67,10 +67,11 @@ public:
     // the end it then sends (the application's Quit) closes the window
     // without the question. False when the end of the session is to be cancelled.
     bool CommitSessionData(bool interactionAllowed);
-    // Where the window can ask nothing any more (the display is gone): a
-    // changed program is written as an emergency copy and its path told on
-    // standard error, once for each state of the program. False when it
-    // could not be written. Only the core is used, so this may run from exit().
+    // A changed program is written as an emergency copy and its path told on
+    // standard error, once for each state of the program: where the window
+    // can ask nothing any more (the display is gone) and before a signal's
+    // question. False when it could not be written. Only the core is used,
+    // so this may run from exit().
     bool KeepEmergencyCopy() noexcept;
     // Once, after the window is shown: where emergency copies are that no
     // window has told of yet.
@@ -216,11 +217,12 @@ private:
     int endingSignal_ = 0;
     // The program text last kept as an emergency copy.
     std::optional<std::string> emergencyCopied_;
-    // The emergency copies written while the window goes on.
+    // The emergency copies written of the program since it was last saved
+    // or discarded.
     std::vector<std::string> emergencyCopies_;
-    // The session manager allowed no question at the session's end, and
-    // that end has come.
+    // The session manager's last request to save allowed no question.
     bool sessionEndsUnasked_ = false;
+    // The session's end after such a request has come: the window closes unasked.
     bool closingUnasked_ = false;
     std::function<void(int)> processEnd_;
 };

@@ -14,7 +14,8 @@ RememberingFileDialog::RememberingFileDialog(const QString& name, AcceptMode mod
     // Before anything is listed: the provider is what reads a listed file.
     // Qt's own dialog, whatever the desktop would offer instead, so that it applies.
     setOption(QFileDialog::DontUseNativeDialog);
-    // Shared, and never destroyed before the dialogs: their listing thread calls it.
+    // Shared, and never destroyed before the dialogs: their file system
+    // model calls it from a thread of its own too.
     static NameOnlyIconProvider* const provider = new NameOnlyIconProvider;
     setIconProvider(provider);
     setAcceptMode(mode);
