@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 #include <csignal>
 #include <cerrno>
@@ -99,6 +100,8 @@ int main(int argc, char* argv[])
                      });
 
     formSekiran.show();
+    // In the event loop, over the shown window.
+    QTimer::singleShot(0, &formSekiran, [&formSekiran] { formSekiran.AnnounceEmergencyCopies(); });
     const int status = application.exec();
     // A window that closed keeps nothing changed; anything else is kept here.
     formSekiran.KeepEmergencyCopy();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include "files/EmergencyCopy.h"
+#include "files/LeftEmergencyCopies.h"
 #include "files/ProgramFile.h"
 #include "gui/ApplicationTitle.h"
 #include "gui/ConsoleText.h"
@@ -95,6 +96,7 @@ void TFormSekiran::Guarded(Handler&& handler)
         // built without exception tables, so nothing may unwind through it.
         ShowErrorReport(error.what());
     }
+    RemoveSettledCopies();
     refresh_->HandlerEnds();
 }
 
@@ -247,6 +249,10 @@ void TFormSekiran::Yield()
 
 bool TFormSekiran::eventFilter(QObject* watched, QEvent* event)
 {
+    // The session manager ends the session with the application's Quit,
+    // which closes the windows.
+    if (event->type() == QEvent::Quit && watched == qApp && sessionEndsUnasked_)
+        closingUnasked_ = true;
     refresh_->EventArrives(event->type());
     return QMainWindow::eventFilter(watched, event);
 }
@@ -346,6 +352,11 @@ void TFormSekiran::ProgramCleared()
 
 void TFormSekiran::closeEvent(QCloseEvent* event)
 {
+    // Where no copy can be written, the question holds the end rather than lose the program.
+    if (closingUnasked_ && KeepEmergencyCopy()) {
+        event->accept();
+        return;
+    }
     bool mayClose = false;
     Guarded([&] { mayClose = document_.CloseQuery(); });
     if (mayClose)
@@ -364,6 +375,9 @@ void TFormSekiran::TerminationRequested(int signalNumber)
     }
     endingSignal_ = signalNumber;
     closingForSignal_ = true;
+    // Before the question: the SIGKILL a supervisor sends after its grace
+    // time would otherwise take the program with it.
+    KeepEmergencyCopy();
     const bool closed = close();
     closingForSignal_ = false;
     if (!closed)
@@ -375,6 +389,7 @@ bool TFormSekiran::CommitSessionData(bool interactionAllowed)
     if (!document_.Modified())
         return true;
     if (!interactionAllowed || closingForSignal_ || QApplication::activeModalWidget()) {
+        sessionEndsUnasked_ = !interactionAllowed;
         KeepEmergencyCopy();
         return true;
     }
@@ -392,12 +407,54 @@ bool TFormSekiran::KeepEmergencyCopy() noexcept
         if (emergencyCopied_ == text)
             return true;
         const std::string path = WriteEmergencyCopy(machine_.Program, document_.FileName());
+        emergencyCopies_.push_back(path);
         emergencyCopied_ = std::move(text);
         std::fprintf(stderr, "sekiran: 保存されていないプログラムを %s に残しました\n", path.c_str());
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sekiran: 保存されていないプログラムを残せませんでした: %s\n", error.what());
         return false;
+    }
+}
+
+void TFormSekiran::RemoveSettledCopies() noexcept
+{
+    if (emergencyCopies_.empty() || document_.Modified())
+        return;
+    for (const std::string& path : emergencyCopies_)
+        RemoveEmergencyCopy(path);
+    emergencyCopies_.clear();
+    emergencyCopied_.reset();
+}
+
+void TFormSekiran::AnnounceEmergencyCopies()
+{
+    LeftEmergencyCopies left;
+    try {
+        left = UnannouncedEmergencyCopies();
+    } catch (const std::exception&) {
+        // A state folder that cannot be used is reported where a save needs it.
+        return;
+    }
+    if (left.Names.empty())
+        return;
+    constexpr std::size_t namesShown = 10;
+    QStringList names;
+    for (std::size_t i = 0; i < left.Names.size() && i < namesShown; ++i)
+        names << QFile::decodeName(QByteArray::fromStdString(left.Names[i]));
+    if (left.Names.size() > namesShown)
+        names << QStringLiteral("ほか %1 件").arg(left.Names.size() - namesShown);
+    QMessageBox box(QMessageBox::Information, ApplicationTitle(),
+                    QStringLiteral("保存されなかったプログラムの緊急コピーが次のフォルダーにあります。"
+                                   "「ファイル」の「開く」で開けます。\n\n%1\n\n%2")
+                        .arg(QFile::decodeName(QByteArray::fromStdString(left.Folder)), names.join('\n')),
+                    QMessageBox::Ok, this);
+    RunModal(box);
+    try {
+        MarkEmergencyCopiesAnnounced(left.Names);
+    } catch (const std::exception& error) {
+        // Told again at the next start; nothing is lost.
+        std::fprintf(stderr, "sekiran: %s\n", error.what());
     }
 }
 

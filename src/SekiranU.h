@@ -55,22 +55,27 @@ public:
     void RefreshFromMachine();
 
     // A termination signal (TERM, HUP, INT, QUIT), handled in the event loop:
-    // the window's own closing path with its save question. Where the
-    // question cannot be asked (a second signal while it is open, another
-    // modal box open), a changed program is kept as an emergency copy and
-    // the process ends.
+    // a changed program is kept as an emergency copy at once, then the
+    // window's own closing path asks its save question. Where the question
+    // cannot be asked (a second signal while it is open, another modal box
+    // open), the process ends with the copy.
     void TerminationRequested(int signalNumber);
     // The signal that closed the window, 0 when none did.
     int EndingSignal() const { return endingSignal_; }
     // The session manager's request to save before the session ends: the
-    // save question where it allows interaction, else an emergency copy.
-    // False when the end of the session is to be cancelled.
+    // save question where it allows interaction, else an emergency copy, and
+    // the end it then sends (the application's Quit) closes the window
+    // without the question. False when the end of the session is to be cancelled.
     bool CommitSessionData(bool interactionAllowed);
-    // Where the window can ask nothing any more (the display is gone): a
-    // changed program is written as an emergency copy and its path told on
-    // standard error, once for each state of the program. False when it
-    // could not be written. Only the core is used, so this may run from exit().
+    // A changed program is written as an emergency copy and its path told on
+    // standard error, once for each state of the program: where the window
+    // can ask nothing any more (the display is gone) and before a signal's
+    // question. False when it could not be written. Only the core is used,
+    // so this may run from exit().
     bool KeepEmergencyCopy() noexcept;
+    // Once, after the window is shown: where emergency copies are that no
+    // window has told of yet.
+    void AnnounceEmergencyCopies();
     // How the process ends after an emergency copy; by default it dies of the signal.
     void SetProcessEnd(std::function<void(int signalNumber)> end) { processEnd_ = std::move(end); }
 
@@ -111,6 +116,8 @@ private:
     // The grids' edits, typed characters and pasted texts.
     void WireGrids();
     void ShowErrorReport(const std::string& message);
+    // Removes the emergency copies once the program they hold is saved or discarded.
+    void RemoveSettledCopies() noexcept;
     // Every modal box and dialog: the widgets show the machine's state first.
     int RunModal(QDialog& dialog);
 
@@ -212,6 +219,13 @@ private:
     int endingSignal_ = 0;
     // The program text last kept as an emergency copy.
     std::optional<std::string> emergencyCopied_;
+    // The emergency copies written of the program since it was last saved
+    // or discarded.
+    std::vector<std::string> emergencyCopies_;
+    // The session manager's last request to save allowed no question.
+    bool sessionEndsUnasked_ = false;
+    // The session's end after such a request has come: the window closes unasked.
+    bool closingUnasked_ = false;
     std::function<void(int)> processEnd_;
 };
 

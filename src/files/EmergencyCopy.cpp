@@ -1,5 +1,7 @@
 #include "files/EmergencyCopy.h"
 
+#include <unistd.h>
+
 #include <ctime>
 
 #include "files/NewFile.h"
@@ -41,6 +43,16 @@ std::string WriteEmergencyCopy(const ProgramTable& program, const std::string& f
     } catch (const FileError& error) {
         throw StateFolderError(error);
     }
+}
+
+}  // namespace sekiran
+
+namespace sekiran {
+
+void RemoveEmergencyCopy(const std::string& path) noexcept
+{
+    // One left behind is a stale copy, no loss: the program is settled.
+    unlink(path.c_str());
 }
 
 }  // namespace sekiran

@@ -14,3 +14,11 @@ namespace sekiran {
 std::string WriteEmergencyCopy(const ProgramTable& program, const std::string& fileName);
 
 }  // namespace sekiran
+
+namespace sekiran {
+
+// Removes an emergency copy that WriteEmergencyCopy returned, once the
+// program it holds has been saved or discarded.
+void RemoveEmergencyCopy(const std::string& path) noexcept;
+
+}  // namespace sekiran

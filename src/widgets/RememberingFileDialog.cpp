@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "widgets/NameOnlyIconProvider.h"
+
 namespace sekiran {
 
 RememberingFileDialog::RememberingFileDialog(const QString& name, AcceptMode mode, const QStringList& nameFilters,
@@ -9,6 +11,13 @@ RememberingFileDialog::RememberingFileDialog(const QString& name, AcceptMode mod
     : QFileDialog(parent)
 {
     setObjectName(name);
+    // Before anything is listed: the provider is what reads a listed file.
+    // Qt's own dialog, whatever the desktop would offer instead, so that it applies.
+    setOption(QFileDialog::DontUseNativeDialog);
+    // Shared, and never destroyed before the dialogs: their file system
+    // model calls it from a thread of its own too.
+    static NameOnlyIconProvider* const provider = new NameOnlyIconProvider;
+    setIconProvider(provider);
     setAcceptMode(mode);
     // A name that does not exist is accepted; reading it reports the error.
     setFileMode(QFileDialog::AnyFile);

@@ -4,13 +4,17 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <csignal>
 
 #include "GuiFixture.h"
 #include <QLineEdit>
 
+#include "files/EmergencyCopy.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
@@ -31,6 +35,9 @@ private slots:
     void TheSessionManagersRequestToSave_data();
     void TheSessionManagersRequestToSave();
     void AnEmergencyCopyIsWrittenOncePerStateOfTheProgram();
+    void ASessionEndThatAllowsNoQuestionAsksNone_data();
+    void ASessionEndThatAllowsNoQuestionAsksNone();
+    void LeftCopiesAreAnnouncedOnce();
 
 private:
     void TypeProgram()
@@ -46,6 +53,22 @@ private:
         return QDir(state.filePath("sekiran")).entryList(QDir::Files, QDir::Name);
     }
     QByteArray CopyBytes(const QString& name) const { return Read(state.filePath("sekiran/" + name)); }
+    // Opens a file of one line, "D 1", through the File menu.
+    QString OpenFile(const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        Write(path, "D\t1\r\n");
+        watchdog->ExpectFile(path);
+        Find<QAction>("SubMenuOpen")->trigger();
+        return path;
+    }
+    static void Click(QWidget* modal, const QString& caption)
+    {
+        for (QAbstractButton* button : static_cast<QMessageBox*>(modal)->buttons())
+            if (button->text() == caption)
+                return button->click();
+        static_cast<QDialog*>(modal)->reject();
+    }
     // Records the end of the process instead of ending it, with no copies yet.
     void RecordProcessEnd()
     {
@@ -74,24 +97,42 @@ void SessionEndTest::ASignalAsksTheSaveQuestion_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("Cancel keeps the window") << "キャンセル" << false;
-    QTest::newRow("No closes it") << "いいえ(&N)" << true;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("copies");  // after the question
+    QTest::newRow("Cancel keeps the window and the copy") << "キャンセル" << false << QByteArray("D\t1\r\n") << 1;
+    QTest::newRow("No closes it and removes the copy") << "いいえ(&N)" << true << QByteArray("D\t1\r\n") << 0;
+    QTest::newRow("Yes saves and removes the copy") << "はい(&Y)" << true << QByteArray("I\t1\r\n") << 0;
 }
 
 void SessionEndTest::ASignalAsksTheSaveQuestion()
 {
     QFETCH(QString, answer);
     QFETCH(bool, closes);
+    QFETCH(QByteArray, file);
+    QFETCH(int, copies);
+    const QString path = OpenFile("asked.sek");
     RecordProcessEnd();
     TypeProgram();
-    watchdog->ExpectBox(answer);
+    // While the question is open, a SIGKILL would find the program kept.
+    QStringList copiesAsked;
+    QByteArray copyAsked;
+    QString question;
+    watchdog->Expect([&](QWidget* modal) {
+        question = static_cast<QMessageBox*>(modal)->text();
+        copiesAsked = Copies();
+        if (!copiesAsked.isEmpty())
+            copyAsked = CopyBytes(copiesAsked[0]);
+        Click(modal, answer);
+    });
     form->TerminationRequested(SIGHUP);
-    QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
-    QCOMPARE(watchdog->Boxes()[0].Text, QStringLiteral("現在のプログラムを保存しますか"));
+    QCOMPARE(question, QStringLiteral("現在のプログラムを保存しますか"));
+    QCOMPARE(copiesAsked.size(), 1);
+    QCOMPARE(copyAsked, QByteArray("I\t1\r\n"));
     QCOMPARE(form->isVisible(), !closes);
     QCOMPARE(form->EndingSignal(), closes ? SIGHUP : 0);
     QCOMPARE(ended, 0);
-    QVERIFY(Copies().isEmpty());
+    QCOMPARE(Read(path), file);
+    QCOMPARE(Copies().size(), copies);
 }
 
 void SessionEndTest::ASecondSignalWhileTheQuestionIsOpenKeepsACopyAndEnds()
@@ -191,6 +232,67 @@ void SessionEndTest::AnEmergencyCopyIsWrittenOncePerStateOfTheProgram()
     TypeInto(ProgramGrid(), "x");
     QVERIFY(form->KeepEmergencyCopy());
     // Two copies within one second get numbers, never one over the other.
+    QCOMPARE(Copies().size(), 2);
+}
+
+void SessionEndTest::ASessionEndThatAllowsNoQuestionAsksNone_data()
+{
+    // The session manager ends the session with the application's Quit; a
+    // close of the user's own after a logout that another program cancelled
+    // still asks.
+    QTest::addColumn<bool>("sessionEnds");
+    QTest::newRow("the session's end closes the window unasked") << true;
+    QTest::newRow("the user's close asks") << false;
+}
+
+void SessionEndTest::ASessionEndThatAllowsNoQuestionAsksNone()
+{
+    QFETCH(bool, sessionEnds);
+    const QString path = OpenFile("logout.sek");
+    RecordProcessEnd();
+    TypeProgram();
+    QVERIFY(form->CommitSessionData(false));
+    QCOMPARE(Copies().size(), 1);
+    if (sessionEnds) {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QCOMPARE(watchdog->Boxes().size(), std::size_t{0});
+        QVERIFY(!form->isVisible());
+        // The Quit leaves every later event loop, a box's too, ended at its
+        // start, until the application's own loop has run and ended.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    } else {
+        watchdog->ExpectBox("キャンセル");
+        QVERIFY(!form->close());
+        QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
+    }
+    // The one copy, of the program as it was, and the file as it was.
+    const QStringList copies = Copies();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(CopyBytes(copies[0]), QByteArray("I\t1\r\n"));
+    QCOMPARE(Read(path), QByteArray("D\t1\r\n"));
+}
+
+void SessionEndTest::LeftCopiesAreAnnouncedOnce()
+{
+    RecordProcessEnd();
+    form->AnnounceEmergencyCopies();
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{0});
+    ProgramTable program;
+    const QString first = QFile::decodeName(WriteEmergencyCopy(program, "/home/u/a.sek").c_str());
+    const QString second = QFile::decodeName(WriteEmergencyCopy(program, "New.sek").c_str());
+    watchdog->ExpectBox("OK");
+    form->AnnounceEmergencyCopies();
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
+    const QString text = watchdog->Boxes()[0].Text;
+    QVERIFY2(text.contains(state.filePath("sekiran") + "\n"), qPrintable(text));
+    for (const QString& copy : {first, second})
+        QVERIFY2(text.contains(QFileInfo(copy).fileName()), qPrintable(text));
+    QCOMPARE(watchdog->Boxes()[0].Icon, QMessageBox::Information);
+    // A later start tells of nothing more; the copies stay where they are.
+    form->AnnounceEmergencyCopies();
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
     QCOMPARE(Copies().size(), 2);
 }
 

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The real program ending on a real X server with a window manager: a
-# termination signal with a changed program asks the save question (answered
-# with xdotool's keys), a second one while it is open leaves an emergency
-# copy, killing the X server leaves one too, and an unchanged program ends at once.
+# termination signal with a changed program keeps an emergency copy at once and
+# asks the save question (answered with xdotool's keys), which removes the copy
+# when it ends in a discard; a second signal while it is open, a SIGKILL after
+# it or killing the X server leaves the copy; the next start tells of it once;
+# and an unchanged program ends at once.
 # Usage: session-end.sh PATH-TO-SEKIRAN (DISPLAY set, a window manager running)
 set -u
 sekiran=$1
@@ -131,6 +133,47 @@ if start; then
       fi
     else
       fail "second signal: still running"
+    fi
+  else
+    fail "no question"
+    kill -KILL "$pid"
+  fi
+fi
+
+# SIGTERM then, after a supervisor's grace time, SIGKILL: the copy stays.
+if start; then
+  change_program
+  kill -TERM "$pid"
+  if question_shows; then
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    copy=$(ls "$XDG_STATE_HOME/sekiran"/New.sek.*.sek 2>/dev/null | head -n 1)
+    if [ -z "$copy" ]; then
+      fail "SIGTERM then SIGKILL: no emergency copy"
+    else
+      [ "$(od -An -c "$copy" | tr -s ' ')" = " I \t \r \n" ] || fail "SIGTERM then SIGKILL: the copy holds $(od -An -c "$copy")"
+      # The next start tells where it is, once: a box over the window, which
+      # start would wait for in vain to take the focus.
+      env --default-signal=INT,QUIT "$sekiran" 2>"$work/stderr" &
+      pid=$!
+      box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Sekiran$' 2>/dev/null | head -n 1)
+      if [ -n "$box" ]; then
+        xdotool windowactivate --sync "$box" >/dev/null 2>&1
+        xdotool key Return
+      else
+        fail "the start after the kill told nothing of the copy"
+      fi
+      sleep 0.5
+      kill -TERM "$pid"
+      ended || fail "after the announcement: still running"
+      if start; then
+        if timeout 2 xdotool search --sync --onlyvisible --name '^Sekiran$' >/dev/null 2>&1; then
+          fail "a second start told of the copy again"
+        fi
+        kill -TERM "$pid"
+        ended || fail "the second start: still running"
+      fi
+      rm -f "$copy"
     fi
   else
     fail "no question"
