@@ -1,6 +1,7 @@
 #include "cli/SweepPlot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -8,6 +9,12 @@
 namespace sekiran {
 
 namespace {
+
+struct Point {
+    std::array<std::uint32_t, 2> At;
+    RunResult Result;
+    std::uint32_t Steps;
+};
 
 constexpr int Width = 720, Height = 450;
 constexpr int Left = 80, Right = 130, Top = 50, Bottom = 60;
@@ -56,14 +63,21 @@ std::string Colour(std::size_t i, std::size_t n)
 
 }  // namespace
 
-std::string SweepPlot(const std::vector<SweepPoint>& points, const std::vector<VaryRange>& vary,
+std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryRange>& vary,
                       const std::string& caption)
 {
     const VaryRange& x = vary[0];
+    const std::uint64_t columns = vary.size() == 2 ? vary[1].Size() : 1;
+    const std::uint32_t firstColumn = vary.size() == 2 ? vary[1].First : 0;
+    std::vector<Point> points;
+    points.reserve(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        points.push_back({static_cast<std::uint32_t>(x.First + i / columns),
+                          static_cast<std::uint32_t>(firstColumn + i % columns), runs[i].Result, runs[i].Steps});
     std::uint64_t yMax = 1;
     // One line per count of the second hole, in its order; a run that did not end breaks it.
-    std::map<std::uint32_t, std::vector<const SweepPoint*>> lines;
-    for (const SweepPoint& p : points) {
+    std::map<std::uint32_t, std::vector<const Point*>> lines;
+    for (const Point& p : points) {
         lines[p.At[1]].push_back(&p);
         if (p.Result == RunResult::Ended)
             yMax = std::max<std::uint64_t>(yMax, p.Steps);
@@ -108,7 +122,7 @@ std::string SweepPlot(const std::vector<SweepPoint>& points, const std::vector<V
         const std::string colour = Colour(i++, lines.size());
         std::string path;
         bool drawing = false;
-        for (const SweepPoint* p : line) {
+        for (const Point* p : line) {
             if (p->Result != RunResult::Ended) {
                 drawing = false;
                 continue;
@@ -119,7 +133,7 @@ std::string SweepPlot(const std::vector<SweepPoint>& points, const std::vector<V
         if (!path.empty())
             svg += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.5\"/>\n";
         if (x.Size() <= 30)
-            for (const SweepPoint* p : line)
+            for (const Point* p : line)
                 if (p->Result == RunResult::Ended)
                     svg += "<circle cx=\"" + Fixed(px(p->At[0])) + "\" cy=\"" + Fixed(py(p->Steps)) +
                            "\" r=\"2.5\" fill=\"" + colour + "\"/>\n";

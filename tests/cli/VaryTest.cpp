@@ -37,24 +37,26 @@ TEST(Vary, FindsTheExamplesFormulas)
 {
     // 3a + 2; hole 2 gains hole 1's stones.
     EXPECT_EQ(Fits({Examples + "/add.sek", "--vary", "1=0..8", "--set", "2=4"}),
-              (Lines{"fit steps = 3*h1 + 2", "fit hole 2 = h1 + 4"}));
+              (Lines{"fit steps = 3*h1 + 2 confirmed 7", "fit hole 2 = h1 + 4 confirmed 7"}));
     // 2a + 2, and hole 1 ends empty.
-    EXPECT_EQ(Fits({Examples + "/clear.sek", "--vary", "1=0..8"}), (Lines{"fit steps = 2*h1 + 2"}));
+    EXPECT_EQ(Fits({Examples + "/clear.sek", "--vary", "1=0..8"}), (Lines{"fit steps = 2*h1 + 2 confirmed 7"}));
     // 7a + 2b + 2c + 8 with c = 3; hole 2 := hole 1, which is kept.
     EXPECT_EQ(Fits({Examples + "/copy.sek", "--vary", "1=0..6", "--vary", "2=0..6", "--set", "3=3"}),
-              (Lines{"fit steps = 7*h1 + 2*h2 + 14", "fit hole 1 = h1", "fit hole 2 = h1"}));
+              (Lines{"fit steps = 7*h1 + 2*h2 + 14 confirmed 46", "fit hole 1 = h1 confirmed 46",
+                     "fit hole 2 = h1 confirmed 46"}));
     // 7ab + 5a + 2c + 2d + 6 with c = 2, d = 1; hole 3 := hole 1 x hole 2.
     EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..6", "--vary", "2=0..6", "--set", "3=2", "--set",
                     "4=1"}),
-              (Lines{"fit steps = 7*h1*h2 + 5*h1 + 12", "fit hole 2 = h2", "fit hole 3 = h1*h2"}));
+              (Lines{"fit steps = 7*h1*h2 + 5*h1 + 12 confirmed 43", "fit hole 2 = h2 confirmed 46",
+                     "fit hole 3 = h1*h2 confirmed 43"}));
     // Named the other way round, the text is the same.
     EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "2=1..6", "--vary", "1=2..7"})[0],
-              "fit steps = 7*h1*h2 + 5*h1 + 6");
+              "fit steps = 7*h1*h2 + 5*h1 + 6 confirmed 30");
     // With b fixed at 4: 7*4a + 5a + 6 = 33a + 6.
-    EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..9", "--set", "2=4"})[0], "fit steps = 33*h1 + 6");
+    EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..9", "--set", "2=4"})[0], "fit steps = 33*h1 + 6 confirmed 8");
     // 4*floor(a/2) + 2, or + 4 when a is odd, is 2a + 2 for every a; the halves are not polynomial.
     EXPECT_EQ(Fits({Examples + "/halve.sek", "--vary", "1=0..12"}),
-              (Lines{"fit steps = 2*h1 + 2", "fit hole 2 none 5", "fit hole 3 none 5"}));
+              (Lines{"fit steps = 2*h1 + 2 confirmed 11", "fit hole 2 none 5", "fit hole 3 none 5"}));
 }
 
 // 3 min(a, b) + 5 when equal, + 6 otherwise: polynomial on neither side of the diagonal as a whole.
@@ -66,7 +68,7 @@ TEST(Vary, SaysNoneWhereNoPolynomialFits)
     for (const std::string& fit : fits)
         EXPECT_NE(fit.find(" none "), std::string::npos) << fit;
     // Within a < b with a varied alone it is 3a + 6 again.
-    EXPECT_EQ(Fits({Examples + "/compare.sek", "--vary", "1=0..8", "--set", "2=20"})[0], "fit steps = 3*h1 + 6");
+    EXPECT_EQ(Fits({Examples + "/compare.sek", "--vary", "1=0..8", "--set", "2=20"})[0], "fit steps = 3*h1 + 6 confirmed 7");
 }
 
 TEST(Vary, PointsAndRunsLeftOut)
@@ -87,7 +89,7 @@ TEST(Vary, PointsAndRunsLeftOut)
     }
     EXPECT_GT(maxSteps, 0u);
     EXPECT_EQ(records[36], (std::vector<std::string>{"left-out", std::to_string(maxSteps)}));
-    EXPECT_EQ(records[37], (std::vector<std::string>{"fit", "steps", "=", "7*h1*h2 + 5*h1 + 6"}));
+    EXPECT_EQ(records[37], (std::vector<std::string>{"fit", "steps", "=", "7*h1*h2 + 5*h1 + 6", "confirmed", "21"}));
 }
 
 TEST(Vary, TooFewRunsDecideNothing)
