@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "ChildProcess.h"
 
@@ -120,6 +126,97 @@ TEST(Vary, PlotIsTheSameBytesAndWellFormed)
     EXPECT_EQ(lint.Exit, 0) << lint.Err;
 }
 
+// A program that never ends: J 1 counts a step each time round.
+const std::string Endless = "J\t1\r\n";
+
+// The steps of all runs together stop the sweep before the run that would
+// pass them, which is not a point; the fits are those of the runs made.
+TEST(Vary, TotalStepsStopTheSweepWithARecord)
+{
+    ScratchDir dir;
+    const std::string endless = dir.Write("endless.sek", Endless);
+    const std::string add = Examples + "/add.sek";  // 3a + 2 steps: 126 for a = 0..8
+    const struct {
+        std::vector<std::string> arguments;
+        int exit;
+        std::size_t points;
+        std::vector<std::string> after;  // the records after the points
+    } cases[] = {
+        {{add, "--vary", "1=0..8", "--total-steps", "126"}, 0, 9,
+         {"fit\tsteps\t=\t3*h1 + 2\tconfirmed\t7", "fit\thole\t2\t=\th1\tconfirmed\t7"}},
+        // The ninth run needs 26 steps and only 25 are left.
+        {{add, "--vary", "1=0..8", "--total-steps", "125"}, 6, 8,
+         {"stopped\ttotal-steps\t125\t8", "fit\tsteps\t=\t3*h1 + 2\tconfirmed\t6",
+          "fit\thole\t2\t=\th1\tconfirmed\t6"}},
+        // Runs stopped by their own limit are points; the budget then runs out between two runs.
+        {{endless, "--vary", "1=0..9", "--max-steps", "1000", "--total-steps", "3000"}, 6, 3,
+         {"stopped\ttotal-steps\t3000\t3", "left-out\t3", "fit\tsteps\tundetermined"}},
+        {{endless, "--vary", "1=0..9", "--vary", "2=0..9", "--max-steps", "1000", "--total-steps", "3500"}, 6, 3,
+         {"stopped\ttotal-steps\t3500\t3", "left-out\t3", "fit\tsteps\tundetermined"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> command = {Runner};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const Finished f = RunChild(dir.Path, command);
+        const std::string shown = c.arguments.back();
+        EXPECT_EQ(f.Exit, c.exit) << shown;
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < f.Out.size();) {
+            const std::size_t end = f.Out.find('\n', start);
+            lines.push_back(f.Out.substr(start, end - start));
+            start = end + 1;
+        }
+        ASSERT_GE(lines.size(), c.points) << shown;
+        for (std::size_t i = 0; i < c.points; ++i)
+            EXPECT_EQ(lines[i].substr(0, 6), "point\t") << shown;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(c.points), lines.end()), c.after)
+            << shown;
+        if (c.exit == 0)
+            EXPECT_EQ(f.Err, "") << shown;
+        else
+            EXPECT_NE(f.Err.find("--total-steps の " + shown + " ステップに達したので"), std::string::npos) << f.Err;
+    }
+}
+
+// Standard error on a terminal shows how far a long sweep has got.
+TEST(Vary, ProgressOnATerminal)
+{
+    ScratchDir dir;
+    // 200 steps a run, a million runs: far longer than the second before the progress shows.
+    std::string long_;
+    for (int i = 0; i < 200; ++i)
+        long_ += "I\t3\r\n";
+    const std::string program = dir.Write("long.sek", long_);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::execl(Runner.c_str(), Runner.c_str(), program.c_str(), "--vary", "1=0..999", "--vary", "2=0..999",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string seen;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen.find(" / 1000000 回 (") == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    EXPECT_EQ(seen.rfind("\rsekiran-run: 実行 ", 0), 0u) << seen;
+    EXPECT_NE(seen.find(" / 1000000 回 ("), std::string::npos) << seen;
+}
+
 TEST(Vary, BadFormsAreUsageErrors)
 {
     ScratchDir dir;
@@ -135,6 +232,9 @@ TEST(Vary, BadFormsAreUsageErrors)
         {{add, "--vary", "1=a..2"}, "--vary の石の数は 0 から 4294967295 です: 'a'"},
         {{add, "--vary", "1=1..4294967296"}, "--vary の石の数は 0 から 4294967295 です: '4294967296'"},
         {{add, "--plot", "x.svg"}, "--plot は --vary と一緒に使います"},
+        {{add, "--total-steps", "100"}, "--total-steps は --vary と一緒に使います"},
+        {{add, "--vary", "1=0..1", "--total-steps", "0"},
+         "--total-steps のステップ数は 1 から 18446744073709551615 です: '0'"},
         {{add, "--vary", "1=0..1", "--vary", "2=0..1", "--vary", "3=0..1"}, "--vary は2つまでです"},
         {{add, "--vary", "1=0..1", "--vary", "1=0..2"}, "--vary で同じ穴を2回指定しています: 1"},
         {{add, "--vary", "2=0..1", "--set", "2=3"}, "--set と --vary で同じ穴を指定しています: 2"},
