@@ -217,6 +217,58 @@ TEST(Vary, ProgressOnATerminal)
     EXPECT_NE(seen.find(" / 1000000 回 ("), std::string::npos) << seen;
 }
 
+// The texts of the picture at one x, in order.
+std::vector<std::string> TextsAt(const std::string& svg, const std::string& x)
+{
+    std::vector<std::string> texts;
+    const std::string start = "<text x=\"" + x + "\"";
+    for (std::size_t at = 0; (at = svg.find(start, at)) != std::string::npos; ++at) {
+        const std::size_t body = svg.find('>', at) + 1;
+        texts.push_back(svg.substr(body, svg.find("</text>", body) - body));
+    }
+    return texts;
+}
+
+// Hole 2 empty sends the program round line 2 for ever: every run of the first line is left out.
+TEST(Vary, PlotKeyNamesDrawnLinesAndMarksRunsLeftOut)
+{
+    ScratchDir dir;
+    const std::string program = dir.Write("zero.sek", "D\t2\r\nJ\t2\r\nI\t2\r\n");
+    const std::string plot = (dir.Path / "steps.svg").string();
+    const Finished f = RunChild(dir.Path, {Runner, program, "--vary", "1=0..5", "--vary", "2=0..3", "--max-steps",
+                                           "100", "--plot", plot});
+    ASSERT_EQ(f.Exit, 0) << f.Err;
+    const std::string svg = FileText(plot);
+    // The key's counts stand at x = 631: the first line drawn is that of 1, the last that of 3.
+    EXPECT_EQ(TextsAt(svg, "631"), (std::vector<std::string>{"1", "3", "除外 6 回"}));
+    // One cross per count of hole 1, on the frame's top edge.
+    const std::size_t marks = svg.find("class=\"left-out\"");
+    ASSERT_NE(marks, std::string::npos);
+    const std::string crosses = svg.substr(marks, svg.find('>', marks) - marks);
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = crosses.find(" 47 l6 6", at)) != std::string::npos; ++at)
+        ++count;
+    EXPECT_EQ(count, 6u);
+    EXPECT_EQ(RunChild(dir.Path, {"xmllint", "--noout", plot}).Exit, 0);
+}
+
+// Ten-digit counts: fewer numbers under the axis, each clear of the next.
+TEST(Vary, PlotAxisNumbersNeverMeet)
+{
+    ScratchDir dir;
+    const std::string program = dir.Write("one.sek", "I\t3\r\n");
+    const std::string plot = (dir.Path / "steps.svg").string();
+    ASSERT_EQ(RunChild(dir.Path, {Runner, program, "--vary", "1=4294967200..4294967295", "--plot", plot}).Exit, 0);
+    const std::string svg = FileText(plot);
+    std::vector<double> at;
+    for (std::size_t p = 0; (p = svg.find("\" y=\"410\" text-anchor=\"middle\">", p)) != std::string::npos; ++p)
+        at.push_back(std::stod(svg.substr(svg.rfind("x=\"", p) + 3)));
+    ASSERT_GE(at.size(), 2u);
+    // Ten digits of the widest font asked for, 0.64 em of 13 pixels each.
+    for (std::size_t i = 1; i < at.size(); ++i)
+        EXPECT_GT(at[i] - at[i - 1], 10 * 0.64 * 13);
+}
+
 TEST(Vary, BadFormsAreUsageErrors)
 {
     ScratchDir dir;
