@@ -168,7 +168,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
         plotted.reserve(runs);
 
     const std::uint64_t budget = line.TotalSteps.value_or(DefaultSweepTotalSteps);
-    std::uint64_t used = 0, made = 0, leftOut = 0;
+    std::uint64_t used = 0, made = 0, leftOut = 0, stepsUnwritten = 0;
     bool stopped = false;
     std::vector<HoleValue> held;
     std::string records;
@@ -200,8 +200,12 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                         machine.Memory.SetCountOf(hole, 0);
                     }
                 AppendPoint(records, std::span(at).first(vary.size()), result, steps, held);
-                if (records.size() >= 65536)
+                // Written in blocks, but a slow sweep's points still appear as they come.
+                stepsUnwritten += steps;
+                if (records.size() >= 65536 || stepsUnwritten >= 10000000) {
                     Flush(out, records);
+                    stepsUnwritten = 0;
+                }
                 fit.Add(result == RunResult::Ended, steps, held);
                 if (line.Plot)
                     plotted.push_back({steps, result});
