@@ -181,12 +181,9 @@ TEST(Vary, TotalStepsStopTheSweepWithARecord)
 // Standard error on a terminal shows how far a long sweep has got.
 TEST(Vary, ProgressOnATerminal)
 {
-    ScratchDir dir;
-    // 200 steps a run, a million runs: far longer than the second before the progress shows.
-    std::string long_;
-    for (int i = 0; i < 200; ++i)
-        long_ += "I\t3\r\n";
-    const std::string program = dir.Write("long.sek", long_);
+    // A million multiplications, most of a million steps each: far longer than
+    // the second before the progress shows, however fast the machine.
+    const std::string program = Examples + "/multiply.sek";
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
