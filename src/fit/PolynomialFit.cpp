@@ -139,11 +139,6 @@ FitTrials& FitTrials::operator=(const FitTrials&) = default;
 FitTrials& FitTrials::operator=(FitTrials&&) noexcept = default;
 FitTrials::~FitTrials() = default;
 
-bool FitTrials::Determining(int degree) const
-{
-    return trials_[static_cast<std::size_t>(degree)].What == Trial::State::Determining;
-}
-
 bool FitTrials::AnyDetermining() const
 {
     return std::any_of(trials_.begin(), trials_.end(),

@@ -48,7 +48,6 @@ public:
     ~FitTrials();
 
     // True while a degree still takes points to determine its polynomial.
-    bool Determining(int degree) const;
     bool AnyDetermining() const;
     // Walks the point for every degree still determining; returns the mask of degrees it determined.
     unsigned Walk(const FitPoint& p);
@@ -60,9 +59,9 @@ public:
 
     static constexpr unsigned AllDegrees = (1u << (MaxFitDegree + 1)) - 1;
 
+private:
     struct Trial;
 
-private:
     std::vector<int> holes_;
     std::vector<Trial> trials_;  // one per degree
 };
