@@ -161,7 +161,28 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
     std::vector<int> holes;
     for (const VaryRange& range : vary)
         holes.push_back(range.Hole);
-    GridFit fit(holes, {vary[0].First, second.First}, {vary[0].Size(), second.Size()});
+    // Puts the counts in, runs and empties the holes again, noting those that held stones.
+    const auto runAt = [&](std::array<std::uint32_t, 2> at, std::vector<HoleValue>& held) {
+        for (std::size_t v = 0; v < vary.size(); ++v)
+            counts[varied + v] = {vary[v].Hole, at[v]};
+        const RunResult result = run.RunProgram();
+        held.clear();
+        for (int hole = 1; hole <= HoleMemory::HoleCount; ++hole)
+            if (const std::uint32_t count = machine.Memory.Count(hole); count != 0) {
+                held.push_back({hole, count});
+                machine.Memory.SetCountOf(hole, 0);
+            }
+        return result;
+    };
+    // The fit asks again only for runs that ended, within the limit they had.
+    const GridFit::Rerun rerun = [&](std::uint64_t index, std::uint64_t& steps, std::vector<HoleValue>& held) {
+        settings.MaxSteps = runLimit;
+        runAt({static_cast<std::uint32_t>(vary[0].First + index / second.Size()),
+               static_cast<std::uint32_t>(second.First + index % second.Size())},
+              held);
+        steps = machine.Step();
+    };
+    GridFit fit(holes, {vary[0].First, second.First}, {vary[0].Size(), second.Size()}, rerun);
     const std::uint64_t runs = vary[0].Size() * second.Size();
     std::vector<SweepRun> plotted;
     if (line.Plot)
@@ -183,9 +204,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                 }
                 settings.MaxSteps = static_cast<std::uint32_t>(std::min<std::uint64_t>(runLimit, left));
                 const std::array<std::uint32_t, 2> at{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)};
-                for (std::size_t v = 0; v < vary.size(); ++v)
-                    counts[varied + v] = {vary[v].Hole, at[v]};
-                const RunResult result = run.RunProgram();
+                const RunResult result = runAt(at, held);
                 const std::uint32_t steps = machine.Step();
                 // Cut short by what the sweep had left, not by its own limit: not a point.
                 if (result == RunResult::MaxSteps && *settings.MaxSteps < runLimit) {
@@ -193,12 +212,6 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                     break;
                 }
                 used += steps;
-                held.clear();
-                for (int hole = 1; hole <= HoleMemory::HoleCount; ++hole)
-                    if (const std::uint32_t count = machine.Memory.Count(hole); count != 0) {
-                        held.push_back({hole, count});
-                        machine.Memory.SetCountOf(hole, 0);
-                    }
                 AppendPoint(records, std::span(at).first(vary.size()), result, steps, held);
                 // Written in blocks, but a slow sweep's points still appear as they come.
                 stepsUnwritten += steps;

@@ -4,9 +4,26 @@
 
 namespace sekiran {
 
-GridFit::GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size)
-    : first_(first), rows_(size[0]), columns_(holes.size() == 2 ? size[1] : 1), steps_(holes), zero_(holes)
+GridFit::GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size,
+                 Rerun rerun, std::size_t keptCounts)
+    : first_(first),
+      rows_(size[0]),
+      columns_(holes.size() == 2 ? size[1] : 1),
+      rerun_(std::move(rerun)),
+      keptCounts_(keptCounts),
+      steps_(holes),
+      zero_(holes)
 {
+}
+
+std::span<const HoleValue> GridFit::HeldOf(std::uint64_t index, const Kept& kept, std::vector<HoleValue>& scratch)
+{
+    if (kept.Whole)
+        return kept.Held;
+    std::uint64_t steps = 0;
+    scratch.clear();
+    rerun_(index, steps, scratch);
+    return scratch;
 }
 
 std::array<std::uint32_t, 2> GridFit::At(std::uint64_t index) const
@@ -39,8 +56,14 @@ void GridFit::Add(bool ended, std::uint64_t steps, std::span<const HoleValue> he
             if (!holes_.contains(h.Hole))
                 holes_.emplace(h.Hole, zero_);
         ForEachNumber(index, steps, held, [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
-        if (walking_)
-            kept_.emplace(index, Kept{steps, {held.begin(), held.end()}});
+        if (walking_) {
+            if (countsKept_ + held.size() <= keptCounts_) {
+                kept_.emplace(index, Kept{steps, {held.begin(), held.end()}, true});
+                countsKept_ += held.size();
+            } else {
+                kept_.emplace(index, Kept{steps, {}, false});
+            }
+        }
     }
     Advance();
 }
@@ -62,15 +85,19 @@ void GridFit::Advance()
         if (const auto kept = kept_.find(index); kept != kept_.end()) {
             // The zero never breaks, so its degrees say which ones the runs determine.
             unsigned determined = 0;
-            ForEachNumber(index, kept->second.Steps, kept->second.Held, [&](FitTrials& trials, const FitPoint& p) {
-                const unsigned now = trials.Walk(p);
-                if (&trials == &zero_)
-                    determined = now;
-            });
+            std::vector<HoleValue> scratch;
+            ForEachNumber(index, kept->second.Steps, HeldOf(index, kept->second, scratch),
+                          [&](FitTrials& trials, const FitPoint& p) {
+                              const unsigned now = trials.Walk(p);
+                              if (&trials == &zero_)
+                                  determined = now;
+                          });
+            if (kept->second.Whole)
+                countsKept_ -= kept->second.Held.size();
             kept_.erase(kept);
             if (determined != 0)
                 for (const auto& [at, run] : kept_)
-                    ForEachNumber(at, run.Steps, run.Held,
+                    ForEachNumber(at, run.Steps, HeldOf(at, run, scratch),
                                   [&](FitTrials& trials, const FitPoint& p) { trials.Check(p, determined); });
         }
         if (row_ < std::min(diagonal_, rows_ - 1)) {
@@ -82,6 +109,7 @@ void GridFit::Advance()
         if (!zero_.AnyDetermining()) {
             walking_ = false;
             kept_.clear();
+            countsKept_ = 0;
         }
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <utility>
@@ -21,11 +23,18 @@ struct HoleValue {
 // of a grid in the sweep's order (the first variable outermost) without
 // keeping them: a run is held only until the walk from the smallest corner,
 // which picks the runs that determine each degree, has passed it, which on a
-// full grid is within the first five counts of the first variable.
+// full grid is within the first five counts of the first variable. Where
+// runs left out near the corner hold the walk up longer, the stones of at
+// most `keptCounts` holes are kept in all; the runs beyond are made again
+// when the walk needs them.
 class GridFit {
 public:
+    // Makes the run at `index` of the sweep again: its step count and held holes.
+    using Rerun = std::function<void(std::uint64_t index, std::uint64_t& steps, std::vector<HoleValue>& held)>;
+
     // `holes` names the variables; variable v runs over first[v] .. first[v] + size[v] - 1.
-    GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size);
+    GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size,
+            Rerun rerun, std::size_t keptCounts = std::size_t{1} << 20);
 
     // The next run of the grid. `steps` and `held` (the holes that hold
     // stones, in hole order) count only for a run that ended.
@@ -41,6 +50,7 @@ private:
     struct Kept {
         std::uint64_t Steps = 0;
         std::vector<HoleValue> Held;
+        bool Whole = true;  // else Held is left to be made again
     };
 
     std::array<std::uint32_t, 2> At(std::uint64_t index) const;
@@ -48,6 +58,8 @@ private:
     template <typename Use>
     void ForEachNumber(std::uint64_t index, std::uint64_t steps, std::span<const HoleValue> held, Use use);
     void Advance();
+    // The held holes of a kept run, made again into `scratch` when they were not kept.
+    std::span<const HoleValue> HeldOf(std::uint64_t index, const Kept& kept, std::vector<HoleValue>& scratch);
 
     std::array<std::uint32_t, 2> first_;
     std::uint64_t rows_, columns_;
@@ -57,6 +69,9 @@ private:
     std::uint64_t diagonal_ = 0, row_ = 0;
     bool walking_ = true;
     std::map<std::uint64_t, Kept> kept_;  // given, ended and not yet walked
+    Rerun rerun_;
+    std::size_t keptCounts_;
+    std::size_t countsKept_ = 0;
     FitTrials steps_;
     // A hole that held nothing so far: every hole starts from a copy of it.
     FitTrials zero_;
