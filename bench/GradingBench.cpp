@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "MultiplyProgram.h"
+#include "SpawnedRun.h"
 #include "NullScreen.h"
 #include "files/ProgramFile.h"
 #include "run/RunControl.h"
@@ -163,22 +164,8 @@ void BM_CoreRunLong(benchmark::State& state)
 long PeakKilobytes(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), SEKIRAN_RUN_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 7))
-        return -1;
-    return usage.ru_maxrss;
+    const bench::SpawnedRun run = bench::Spawn(std::move(arguments));
+    return run.Exit == 0 || run.Exit == 7 ? run.PeakKilobytes : -1;
 }
 
 struct BigClass {

@@ -4,6 +4,7 @@
 // number. A grid wide enough must give that polynomial back; any formula found
 // must give every point, checked in fractions, not in the fit's own integers;
 // and a value changed by one must not be fitted by the same polynomial.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const FitPoint& p : points)
             if (!(Evaluate(fit.Formula, p) == Rational(BigInteger(static_cast<std::int64_t>(p.Value)))))
                 std::abort();
-    if (fit.What == FitResult::Kind::None && fit.Breaking >= points.size())
+    if (fit.What == FitResult::Kind::None &&
+        std::none_of(points.begin(), points.end(), [&](const FitPoint& p) { return p.At == fit.BreakingAt; }))
         std::abort();
     // Degree d in each variable needs d + 2 counts of it to be found and confirmed.
     const bool wide = int(width[0]) >= degree + 2 && (variables == 1 || int(width[1]) >= degree + 2);

@@ -23,6 +23,7 @@ struct CommandLine {
     // A sweep: the single run once for every count of these holes, and the plot of it.
     std::vector<VaryRange> Vary;
     std::optional<std::string> Plot;
+    std::optional<std::uint64_t> TotalSteps;
     // The program file of a single run, or every file to grade.
     std::vector<std::string> Files;
 

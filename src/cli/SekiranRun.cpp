@@ -1,5 +1,7 @@
 // sekiran-run: runs a program file without the window and prints the result,
 // or grades many program files against a table of cases.
+#include <unistd.h>
+
 #include <clocale>
 #include <exception>
 #include <iostream>
@@ -51,7 +53,7 @@ int Main(int argc, char** argv)
         } else if (line.Cases) {
             code = GradeClass(line, *terminal, std::cout, std::cerr);
         } else if (!line.Vary.empty()) {
-            code = RunSweep(line, *terminal, std::cout, std::cerr);
+            code = RunSweep(line, *terminal, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
         } else {
             SingleRun run(line.Run, line.Counts, *terminal, std::cout, std::cerr);
             code = run.Execute(line.Files.front());

@@ -49,6 +49,10 @@ ExitCode SingleRun::Execute(const std::string& path)
 
 RunResult SingleRun::RunProgram()
 {
+    // A sweep runs the same program again and again on one machine.
+    operandMessage_ = false;
+    limitReached_ = false;
+    yields_ = 0;
     for (const HoleCount& c : counts_)
         machine_.Memory.SetMemory(c.Hole, c.Count);
     if (settings_.Profile) {

@@ -1,7 +1,8 @@
 #include "cli/Sweep.h"
 
 #include <algorithm>
-#include <set>
+#include <charconv>
+#include <span>
 #include <string>
 
 #include "cli/CommandLine.h"
@@ -11,10 +12,11 @@
 #include "cli/SettingTable.h"
 #include "cli/SingleRun.h"
 #include "cli/SweepPlot.h"
+#include "cli/SweepProgress.h"
 #include "files/FileError.h"
 #include "files/ProgramFile.h"
 #include "files/ReplaceFile.h"
-#include "fit/PolynomialFit.h"
+#include "fit/GridFit.h"
 
 namespace sekiran {
 
@@ -29,43 +31,63 @@ std::uint32_t Number(std::string_view text, const NumberRange& range)
     return static_cast<std::uint32_t>(UsageNumber(text, range));
 }
 
-std::vector<FitPoint> FitPoints(const std::vector<SweepPoint>& points, int hole)
-{
-    std::vector<FitPoint> fit;
-    for (const SweepPoint& p : points) {
-        if (p.Result != RunResult::Ended)
-            continue;
-        std::uint64_t value = p.Steps;
-        if (hole != 0) {
-            const auto held = std::find_if(p.Holes.begin(), p.Holes.end(),
-                                           [hole](const HoleCount& h) { return h.Hole == hole; });
-            value = held == p.Holes.end() ? 0 : held->Count;
-        }
-        fit.push_back({p.At, value});
-    }
-    return fit;
-}
-
-// "fit WHAT = POLY", "fit WHAT none A [B]" (the point that breaks the quartic
-// candidate) or "fit WHAT undetermined".
-void WriteFit(std::ostream& out, const std::string& what, const FitResult& fit, const std::vector<FitPoint>& points,
-              std::size_t variables)
+// "fit WHAT = POLY confirmed N", "fit WHAT none A [B]" (the point that breaks
+// the quartic candidate) or "fit WHAT undetermined".
+void WriteFit(std::ostream& out, const std::string& what, const FitResult& fit, std::size_t variables)
 {
     out << "fit\t" << what;
     switch (fit.What) {
     case FitResult::Kind::Found:
-        out << "\t=\t" << fit.Formula.Text() << '\n';
+        out << "\t=\t" << fit.Formula.Text() << "\tconfirmed\t" << fit.Confirming << '\n';
         return;
     case FitResult::Kind::None:
         out << "\tnone";
         for (std::size_t v = 0; v < variables; ++v)
-            out << '\t' << points[fit.Breaking].At[v];
+            out << '\t' << fit.BreakingAt[v];
         out << '\n';
         return;
     case FitResult::Kind::Undetermined:
         out << "\tundetermined\n";
         return;
     }
+}
+
+void Append(std::string& text, std::uint64_t number)
+{
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, end);
+}
+
+// "point A [B] RESULT STEPS [HOLE=COUNT]...".
+void AppendPoint(std::string& text, std::span<const std::uint32_t> at, RunResult result, std::uint32_t steps,
+                 std::span<const HoleValue> held)
+{
+    text += "point";
+    for (const std::uint32_t count : at) {
+        text += '\t';
+        Append(text, count);
+    }
+    text += '\t';
+    text += RunResultName(result);
+    text += '\t';
+    Append(text, steps);
+    for (const HoleValue& h : held) {
+        text += '\t';
+        Append(text, static_cast<std::uint64_t>(h.Hole));
+        text += '=';
+        Append(text, h.Count);
+    }
+    text += '\n';
+}
+
+// Writes the records gathered so far. A long sweep stops at once when nobody reads it any more.
+void Flush(std::ostream& out, std::string& records)
+{
+    out.write(records.data(), static_cast<std::streamsize>(records.size()));
+    records.clear();
+    if (!out)
+        throw ReportWriteError(OutputWriteFailed);
 }
 
 }  // namespace
@@ -89,6 +111,8 @@ void CheckSweep(const CommandLine& line)
 {
     if (line.Plot && line.Vary.empty())
         throw UsageError("--plot は --vary と一緒に使います");
+    if (line.TotalSteps && line.Vary.empty())
+        throw UsageError("--total-steps は --vary と一緒に使います");
     if (line.Vary.empty())
         return;
     if (line.Vary.size() > 2)
@@ -110,87 +134,128 @@ void CheckSweep(const CommandLine& line)
         throw UsageError("--vary の実行は " + std::to_string(MaxSweepRuns) + " 回までです");
 }
 
-ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::ostream& out, std::ostream& err)
+ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::ostream& out, std::ostream& err,
+                  bool progress)
 {
+    RunSettings settings = line.Run;
+    // A program that does not end for one count must not hold up the others.
+    const std::uint32_t runLimit = settings.MaxSteps.value_or(DefaultCaseMaxSteps);
+    std::vector<HoleCount> counts = line.Counts;
+    const std::size_t varied = counts.size();
+    counts.resize(varied + line.Vary.size());
+    std::ostream discard(nullptr);
+    // One run, with its machine and the program compiled once, serves every
+    // count: between two runs only the holes are emptied.
+    SingleRun run(settings, counts, terminal, discard, discard);
+    Machine& machine = run.RunMachine();
     const std::string& path = line.Files.front();
-    ProgramTable program;
     try {
-        LoadProgram(program, path);
+        LoadProgram(machine.Program, path);
     } catch (const SekiranError& error) {
         err << "sekiran-run: " << terminal.FromMessage(AboutFile(path, ErrorText(error))) << '\n';
         return ExitCode::FileError;
     }
-    RunSettings settings = line.Run;
-    // A program that does not end for one count must not hold up the others.
-    if (!settings.MaxSteps)
-        settings.MaxSteps = DefaultCaseMaxSteps;
 
     const std::vector<VaryRange>& vary = line.Vary;
     const VaryRange second = vary.size() == 2 ? vary[1] : VaryRange{};
-    std::vector<SweepPoint> points;
-    std::vector<HoleCount> counts = line.Counts;
-    counts.resize(counts.size() + vary.size());
-    std::ostream discard(nullptr);
-    for (std::uint64_t a = vary[0].First; a <= vary[0].Last; ++a) {
-        for (std::uint64_t b = second.First; b <= second.Last; ++b) {
-            SweepPoint point;
-            point.At = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)};
-            for (std::size_t v = 0; v < vary.size(); ++v)
-                counts[line.Counts.size() + v] = {vary[v].Hole, point.At[v]};
-            SingleRun run(settings, counts, terminal, discard, discard);
-            Machine& machine = run.RunMachine();
-            machine.Program = program;
-            point.Result = run.RunProgram();
-            point.Steps = machine.Step();
-            for (int hole = 1; hole <= HoleMemory::HoleCount; ++hole)
-                if (machine.Memory.Count(hole) != 0)
-                    point.Holes.push_back({static_cast<std::uint8_t>(hole), machine.Memory.Count(hole)});
-
-            out << "point";
-            for (std::size_t v = 0; v < vary.size(); ++v)
-                out << '\t' << point.At[v];
-            out << '\t' << RunResultName(point.Result) << '\t' << point.Steps;
-            for (const HoleCount& h : point.Holes)
-                out << '\t' << int{h.Hole} << '=' << h.Count;
-            out << '\n';
-            // A long sweep stops at once when nobody reads it any more.
-            if (!out)
-                throw ReportWriteError(OutputWriteFailed);
-            points.push_back(std::move(point));
-        }
-    }
-
-    const std::size_t leftOut = static_cast<std::size_t>(std::count_if(
-        points.begin(), points.end(), [](const SweepPoint& p) { return p.Result != RunResult::Ended; }));
-    if (leftOut != 0)
-        out << "left-out\t" << leftOut << '\n';
     std::vector<int> holes;
     for (const VaryRange& range : vary)
         holes.push_back(range.Hole);
-    const std::vector<FitPoint> stepPoints = FitPoints(points, 0);
-    const FitResult steps = FitPolynomial(stepPoints, holes);
-    WriteFit(out, "steps", steps, stepPoints, vary.size());
-    std::set<int> held;
-    for (const SweepPoint& p : points)
-        if (p.Result == RunResult::Ended)
-            for (const HoleCount& h : p.Holes)
-                held.insert(h.Hole);
-    for (const int hole : held) {
-        const std::vector<FitPoint> holePoints = FitPoints(points, hole);
-        WriteFit(out, "hole\t" + std::to_string(hole), FitPolynomial(holePoints, holes), holePoints, vary.size());
+    // Puts the counts in, runs and empties the holes again, noting those that held stones.
+    const auto runAt = [&](std::array<std::uint32_t, 2> at, std::vector<HoleValue>& held) {
+        for (std::size_t v = 0; v < vary.size(); ++v)
+            counts[varied + v] = {vary[v].Hole, at[v]};
+        const RunResult result = run.RunProgram();
+        held.clear();
+        for (int hole = 1; hole <= HoleMemory::HoleCount; ++hole)
+            if (const std::uint32_t count = machine.Memory.Count(hole); count != 0) {
+                held.push_back({hole, count});
+                machine.Memory.SetCountOf(hole, 0);
+            }
+        return result;
+    };
+    // The fit asks again only for runs that ended, within the limit they had.
+    const GridFit::Rerun rerun = [&](std::uint64_t index, std::uint64_t& steps, std::vector<HoleValue>& held) {
+        settings.MaxSteps = runLimit;
+        runAt({static_cast<std::uint32_t>(vary[0].First + index / second.Size()),
+               static_cast<std::uint32_t>(second.First + index % second.Size())},
+              held);
+        steps = machine.Step();
+    };
+    GridFit fit(holes, {vary[0].First, second.First}, {vary[0].Size(), second.Size()}, rerun);
+    const std::uint64_t runs = vary[0].Size() * second.Size();
+    std::vector<SweepRun> plotted;
+    if (line.Plot)
+        plotted.reserve(runs);
+
+    const std::uint64_t budget = line.TotalSteps.value_or(DefaultSweepTotalSteps);
+    std::uint64_t used = 0, made = 0, leftOut = 0, stepsUnwritten = 0;
+    bool stopped = false;
+    std::vector<HoleValue> held;
+    std::string records;
+    {
+        SweepProgress shown(err, terminal, progress, runs);
+        for (std::uint64_t a = vary[0].First; a <= vary[0].Last && !stopped; ++a) {
+            for (std::uint64_t b = second.First; b <= second.Last; ++b) {
+                const std::uint64_t left = budget - used;
+                if (left == 0) {
+                    stopped = true;
+                    break;
+                }
+                settings.MaxSteps = static_cast<std::uint32_t>(std::min<std::uint64_t>(runLimit, left));
+                const std::array<std::uint32_t, 2> at{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)};
+                const RunResult result = runAt(at, held);
+                const std::uint32_t steps = machine.Step();
+                // Cut short by what the sweep had left, not by its own limit: not a point.
+                if (result == RunResult::MaxSteps && *settings.MaxSteps < runLimit) {
+                    stopped = true;
+                    break;
+                }
+                used += steps;
+                AppendPoint(records, std::span(at).first(vary.size()), result, steps, held);
+                // Written in blocks, but a slow sweep's points still appear as they come.
+                stepsUnwritten += steps;
+                if (records.size() >= 65536 || stepsUnwritten >= 10000000) {
+                    Flush(out, records);
+                    stepsUnwritten = 0;
+                }
+                fit.Add(result == RunResult::Ended, steps, held);
+                if (line.Plot)
+                    plotted.push_back({steps, result});
+                leftOut += result != RunResult::Ended;
+                shown.Made(++made);
+            }
+        }
+        Flush(out, records);
     }
+
+    if (stopped) {
+        fit.Finish();
+        out << "stopped\ttotal-steps\t" << budget << '\t' << made << '\n';
+        err << "sekiran-run: "
+            << terminal.FromMessage("--total-steps の " + std::to_string(budget) + " ステップに達したので、" +
+                                    std::to_string(runs) + " 回のうち " + std::to_string(made) +
+                                    " 回で止めました")
+            << '\n';
+    }
+    if (leftOut != 0)
+        out << "left-out\t" << leftOut << '\n';
+    const FitResult steps = fit.Steps();
+    WriteFit(out, "steps", steps, vary.size());
+    for (const auto& [hole, result] : fit.Holes())
+        WriteFit(out, "hole\t" + std::to_string(hole), result, vary.size());
 
     if (line.Plot) {
         const std::string caption = steps.What == FitResult::Kind::Found ? "steps = " + steps.Formula.Text()
                                     : steps.What == FitResult::Kind::None ? "steps: 4次までの多項式では表せません"
                                                                           : "steps: 点が足りず決められません";
         try {
-            ReplaceFile(*line.Plot, SweepPlot(points, vary, caption), WarnWithoutCopy);
+            ReplaceFile(*line.Plot, SweepPlot(plotted, vary, caption), WarnWithoutCopy);
         } catch (const FileError& error) {
             throw ReportWriteError(AboutFile(*line.Plot, ErrorText(error)));
         }
     }
-    return ExitCode::Ended;
+    return stopped ? ExitCode::MaxSteps : ExitCode::Ended;
 }
 
 }  // namespace sekiran

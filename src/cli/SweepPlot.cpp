@@ -1,6 +1,7 @@
 #include "cli/SweepPlot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -9,9 +10,17 @@ namespace sekiran {
 
 namespace {
 
-constexpr int Width = 720, Height = 450;
-constexpr int Left = 80, Right = 130, Top = 50, Bottom = 60;
+constexpr int Width = 720, Right = 130, Bottom = 60;
+// The plot's height without the caption's extra lines.
+constexpr int BaseHeight = 450, BaseTop = 50;
+constexpr int NumberSize = 13, CaptionSize = 16, CaptionLineHeight = 20;
 constexpr const char* Font = "IPAGothic, IPAPGothic, 'Noto Sans CJK JP', 'Noto Sans JP', sans-serif";
+
+struct Point {
+    std::array<std::uint32_t, 2> At;
+    RunResult Result;
+    std::uint32_t Steps;
+};
 
 std::string Escaped(const std::string& text)
 {
@@ -36,6 +45,22 @@ std::string Fixed(double v)
     return text;
 }
 
+// A generous guess at the width of UTF-8 text in pixels: the font is not
+// known here, so an ASCII character counts as 0.62 em and any other as a
+// full em (the Japanese texts).
+double TextWidth(const std::string& text, int size)
+{
+    double em = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80)
+            em += 0.62;
+        else if (c >= 0xc0)
+            em += 1.0;
+    }
+    return em * size;
+}
+
 // A tick spacing of 1, 2 or 5 times a power of ten, giving at most `most` intervals.
 std::uint64_t TickStep(std::uint64_t span, std::uint64_t most)
 {
@@ -54,25 +79,82 @@ std::string Colour(std::size_t i, std::size_t n)
     return text;
 }
 
+// The caption in lines that each fit the picture's width: broken before a
+// " + " or " - " between terms, or after a "*" inside a term too long for a line.
+std::vector<std::string> CaptionLines(const std::string& caption)
+{
+    const double room = Width - 20;
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i + 2 < caption.size(); ++i)
+        if (caption[i] == ' ' && (caption[i + 1] == '+' || caption[i + 1] == '-') && caption[i + 2] == ' ') {
+            pieces.push_back(caption.substr(start, i - start));
+            start = i;
+        }
+    pieces.push_back(caption.substr(start));
+    std::vector<std::string> lines{""};
+    const auto add = [&](const std::string& piece) {
+        if (!lines.back().empty() && TextWidth(lines.back() + piece, CaptionSize) > room)
+            lines.emplace_back();
+        // A line does not start with the blank before its sign.
+        lines.back() += lines.back().empty() && piece.front() == ' ' ? piece.substr(1) : piece;
+    };
+    for (const std::string& piece : pieces) {
+        if (TextWidth(piece, CaptionSize) <= room) {
+            add(piece);
+            continue;
+        }
+        for (std::size_t from = 0; from < piece.size();) {
+            const std::size_t star = piece.find('*', from);
+            const std::size_t to = star == std::string::npos ? piece.size() : star + 1;
+            add(piece.substr(from, to - from));
+            from = to;
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
-std::string SweepPlot(const std::vector<SweepPoint>& points, const std::vector<VaryRange>& vary,
+std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryRange>& vary,
                       const std::string& caption)
 {
     const VaryRange& x = vary[0];
+    const std::uint64_t columns = vary.size() == 2 ? vary[1].Size() : 1;
+    const std::uint32_t firstColumn = vary.size() == 2 ? vary[1].First : 0;
+    std::vector<Point> points;
+    points.reserve(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        points.push_back({{static_cast<std::uint32_t>(x.First + i / columns),
+                           static_cast<std::uint32_t>(firstColumn + i % columns)},
+                          runs[i].Result,
+                          runs[i].Steps});
     std::uint64_t yMax = 1;
+    std::size_t leftOut = 0;
     // One line per count of the second hole, in its order; a run that did not end breaks it.
-    std::map<std::uint32_t, std::vector<const SweepPoint*>> lines;
-    for (const SweepPoint& p : points) {
+    std::map<std::uint32_t, std::vector<const Point*>> lines;
+    for (const Point& p : points) {
         lines[p.At[1]].push_back(&p);
         if (p.Result == RunResult::Ended)
             yMax = std::max<std::uint64_t>(yMax, p.Steps);
+        else
+            ++leftOut;
     }
-    const std::uint64_t yStep = TickStep(yMax, 8);
+    const std::vector<std::string> captionLines = CaptionLines(caption);
+    const int extra = static_cast<int>(captionLines.size() - 1) * CaptionLineHeight;
+    const int Top = BaseTop + extra, Height = BaseHeight + extra;
+    const double plotHeight = Height - Top - Bottom;
+
+    // The numbers of an axis are at least one blank apart: fewer ticks for longer numbers.
+    const std::uint64_t yStep = TickStep(yMax, std::min<std::uint64_t>(8, std::uint64_t(plotHeight / (NumberSize + 5))));
     yMax = (yMax + yStep - 1) / yStep * yStep;
+    // Room for the longest number left of the axis and for the axis' title beside them.
+    const int Left = std::max(80, 40 + static_cast<int>(std::ceil(TextWidth(std::to_string(yMax), NumberSize))));
+    const double plotWidth = Width - Left - Right;
     const std::uint64_t xSpan = std::max<std::uint64_t>(x.Size() - 1, 1);
-    const std::uint64_t xStep = TickStep(xSpan, 10);
-    const double plotWidth = Width - Left - Right, plotHeight = Height - Top - Bottom;
+    const double xNumber = TextWidth(std::to_string(x.Last), NumberSize) + NumberSize;
+    const std::uint64_t xStep =
+        TickStep(xSpan, std::clamp<std::uint64_t>(std::uint64_t(plotWidth / xNumber), 1, 10));
     const auto px = [&](std::uint64_t v) { return Left + plotWidth * double(v - x.First) / double(xSpan); };
     const auto py = [&](std::uint64_t v) { return Top + plotHeight * (1 - double(v) / double(yMax)); };
 
@@ -80,9 +162,11 @@ std::string SweepPlot(const std::vector<SweepPoint>& points, const std::vector<V
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(Width) +
                       "\" height=\"" + std::to_string(Height) + "\" viewBox=\"0 0 " + std::to_string(Width) + ' ' +
                       std::to_string(Height) + "\" font-family=\"" + Font + "\" font-size=\"13\">\n" +
-                      "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" +
-                      "<text x=\"" + std::to_string(Width / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\">" +
-                      Escaped(caption) + "</text>\n";
+                      "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    for (std::size_t l = 0; l < captionLines.size(); ++l)
+        svg += "<text x=\"" + std::to_string(Width / 2) + "\" y=\"" +
+               std::to_string(28 + static_cast<int>(l) * CaptionLineHeight) +
+               "\" text-anchor=\"middle\" font-size=\"16\">" + Escaped(captionLines[l]) + "</text>\n";
     // Axes, ticks and their numbers.
     svg += "<g stroke=\"black\" fill=\"none\">\n<path d=\"M" + std::to_string(Left) + ' ' + std::to_string(Top) + " V" +
            std::to_string(Height - Bottom) + " H" + std::to_string(Width - Right) + "\"/>\n";
@@ -103,12 +187,14 @@ std::string SweepPlot(const std::vector<SweepPoint>& points, const std::vector<V
     svg += "<text x=\"20\" y=\"" + Fixed(Top + plotHeight / 2) + "\" text-anchor=\"middle\" transform=\"rotate(-90 20 " +
            Fixed(Top + plotHeight / 2) + ")\">ステップ数</text>\n";
 
+    // The counts of the second hole whose line has a point, with their colours.
+    std::vector<std::pair<std::uint32_t, std::string>> drawn;
     std::size_t i = 0;
     for (const auto& [count, line] : lines) {
         const std::string colour = Colour(i++, lines.size());
         std::string path;
         bool drawing = false;
-        for (const SweepPoint* p : line) {
+        for (const Point* p : line) {
             if (p->Result != RunResult::Ended) {
                 drawing = false;
                 continue;
@@ -116,29 +202,52 @@ std::string SweepPlot(const std::vector<SweepPoint>& points, const std::vector<V
             path += (drawing ? " L" : (path.empty() ? "M" : " M")) + Fixed(px(p->At[0])) + ' ' + Fixed(py(p->Steps));
             drawing = true;
         }
-        if (!path.empty())
+        if (!path.empty()) {
             svg += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.5\"/>\n";
+            drawn.emplace_back(count, colour);
+        }
         if (x.Size() <= 30)
-            for (const SweepPoint* p : line)
+            for (const Point* p : line)
                 if (p->Result == RunResult::Ended)
                     svg += "<circle cx=\"" + Fixed(px(p->At[0])) + "\" cy=\"" + Fixed(py(p->Steps)) +
                            "\" r=\"2.5\" fill=\"" + colour + "\"/>\n";
     }
-    if (vary.size() == 2) {
-        // The lines' key: the first and last count of the second hole, in their colours.
-        const VaryRange& y = vary[1];
-        const int kx = Width - Right + 15;
-        svg += "<text x=\"" + std::to_string(kx) + "\" y=\"" + std::to_string(Top + 10) + "\">h" +
-               std::to_string(y.Hole) + " (穴 " + std::to_string(y.Hole) + ")</text>\n";
-        const std::pair<std::uint32_t, std::size_t> ends[] = {{y.First, 0}, {y.Last, lines.size() - 1}};
-        for (int e = 0; e < (y.First == y.Last ? 1 : 2); ++e) {
-            const int ky = Top + 32 + e * 20;
-            svg += "<path d=\"M" + std::to_string(kx) + ' ' + std::to_string(ky - 4) + " h20\" stroke=\"" +
-                   Colour(ends[e].second, lines.size()) + "\" stroke-width=\"3\"/>\n<text x=\"" +
-                   std::to_string(kx + 26) + "\" y=\"" + std::to_string(ky) + "\">" + std::to_string(ends[e].first) +
-                   "</text>\n";
+    // A run left out has no step count to draw: a cross on the top edge at its count.
+    if (leftOut != 0) {
+        std::string crosses, last;
+        for (const Point& p : points) {
+            const std::string at = Fixed(px(p.At[0]));
+            if (p.Result == RunResult::Ended || at == last)
+                continue;
+            last = at;
+            crosses += " M" + Fixed(px(p.At[0]) - 3) + ' ' + std::to_string(Top - 3) + " l6 6 m0 -6 l-6 6";
         }
+        svg += "<path class=\"left-out\" d=\"" + crosses.substr(1) + "\" stroke=\"#c00000\" stroke-width=\"1.5\"/>\n";
     }
+    const int kx = Width - Right + 15;
+    int ky = Top + 10;
+    if (vary.size() == 2) {
+        // The lines' key: the first and last count of the second hole that have a line, in their colours.
+        const VaryRange& y = vary[1];
+        svg += "<text x=\"" + std::to_string(kx) + "\" y=\"" + std::to_string(ky) + "\">h" + std::to_string(y.Hole) +
+               " (穴 " + std::to_string(y.Hole) + ")</text>\n";
+        std::vector<std::pair<std::uint32_t, std::string>> ends;
+        if (!drawn.empty())
+            ends.push_back(drawn.front());
+        if (drawn.size() > 1)
+            ends.push_back(drawn.back());
+        for (const auto& [count, colour] : ends) {
+            ky += 20 + (ky == Top + 10 ? 2 : 0);
+            svg += "<path d=\"M" + std::to_string(kx) + ' ' + std::to_string(ky - 4) + " h20\" stroke=\"" + colour +
+                   "\" stroke-width=\"3\"/>\n<text x=\"" + std::to_string(kx + 26) + "\" y=\"" + std::to_string(ky) +
+                   "\">" + std::to_string(count) + "</text>\n";
+        }
+        ky += 28;
+    }
+    if (leftOut != 0)
+        svg += "<path d=\"M" + std::to_string(kx + 7) + ' ' + std::to_string(ky - 7) +
+               " l6 6 m0 -6 l-6 6\" stroke=\"#c00000\" stroke-width=\"1.5\"/>\n<text x=\"" + std::to_string(kx + 26) +
+               "\" y=\"" + std::to_string(ky) + "\">除外 " + std::to_string(leftOut) + " 回</text>\n";
     return svg + "</svg>\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <memory>
 #include <optional>
 
 namespace sekiran {
@@ -109,36 +110,63 @@ void EliminatePivot(Row& target, const Row& pivotRow)
     target.Value = target.Value - f * pivotRow.Value;
 }
 
-enum class Trial { Fits, Breaks, TooFew };
+}  // namespace
 
-struct TrialResult {
-    Trial What = Trial::TooFew;
-    Polynomial Formula;
-    std::size_t Breaking = 0;
+struct FitTrials::Trial {
+    enum class State { Determining, Determined, Broken };
+    State What = State::Determining;
+    std::vector<Exponents> Monomials;
+    // While determining: kept in reduced row echelon form, each row 1 at its
+    // pivot and 0 at the other rows' pivots.
+    std::vector<Row> Rows;
+    std::vector<Rational> Coefficients;
+    // Shared with a lower degree whose polynomial is the same.
+    std::shared_ptr<const IntegerForm> Form;
+    std::array<std::uint32_t, 2> BreakingAt{};
 };
 
-// Does one polynomial of total degree at most `degree` give every point?
-TrialResult TryDegree(const std::vector<FitPoint>& points, const std::vector<std::size_t>& order,
-                      const std::vector<int>& holes, int degree)
+FitTrials::FitTrials(std::vector<int> holes) : holes_(std::move(holes))
 {
-    const std::vector<Exponents> monomials = Monomials(degree, static_cast<int>(holes.size()));
-    const std::size_t m = monomials.size();
-    // Kept in reduced row echelon form: each row is 1 at its pivot and 0 at the other rows' pivots.
-    std::vector<Row> rows;
-    std::vector<bool> used(points.size(), false);
-    for (std::size_t k = 0; k < order.size() && rows.size() < m; ++k) {
-        const FitPoint& p = points[order[k]];
+    for (int degree = 0; degree <= MaxFitDegree; ++degree) {
+        Trial& t = trials_.emplace_back();
+        t.Monomials = Monomials(degree, static_cast<int>(holes_.size()));
+    }
+}
+
+FitTrials::FitTrials(const FitTrials&) = default;
+FitTrials::FitTrials(FitTrials&&) noexcept = default;
+FitTrials& FitTrials::operator=(const FitTrials&) = default;
+FitTrials& FitTrials::operator=(FitTrials&&) noexcept = default;
+FitTrials::~FitTrials() = default;
+
+bool FitTrials::AnyDetermining() const
+{
+    return std::any_of(trials_.begin(), trials_.end(),
+                       [](const Trial& t) { return t.What == Trial::State::Determining; });
+}
+
+unsigned FitTrials::Walk(const FitPoint& p)
+{
+    unsigned determined = 0;
+    for (std::size_t d = 0; d < trials_.size(); ++d) {
+        Trial& t = trials_[d];
+        if (t.What != Trial::State::Determining)
+            continue;
+        const std::size_t m = t.Monomials.size();
         Row r{std::vector<Rational>(m), Value(p.Value), 0};
         for (std::size_t j = 0; j < m; ++j)
-            r.Coefficients[j] = Power(p.At[0], monomials[j][0]) * Power(p.At[1], monomials[j][1]);
-        for (const Row& row : rows)
+            r.Coefficients[j] = Power(p.At[0], t.Monomials[j][0]) * Power(p.At[1], t.Monomials[j][1]);
+        for (const Row& row : t.Rows)
             EliminatePivot(r, row);
         const auto q = std::find_if(r.Coefficients.begin(), r.Coefficients.end(),
                                     [](const Rational& c) { return !c.IsZero(); });
         if (q == r.Coefficients.end()) {
             // Determined by the points before it: it confirms them or breaks them.
-            if (!r.Value.IsZero())
-                return {Trial::Breaks, {}, order[k]};
+            if (!r.Value.IsZero()) {
+                t.What = Trial::State::Broken;
+                t.BreakingAt = p.At;
+                t.Rows.clear();
+            }
             continue;
         }
         r.Pivot = static_cast<std::size_t>(q - r.Coefficients.begin());
@@ -146,71 +174,109 @@ TrialResult TryDegree(const std::vector<FitPoint>& points, const std::vector<std
         for (Rational& c : r.Coefficients)
             c = c / lead;
         r.Value = r.Value / lead;
-        for (Row& row : rows)
+        for (Row& row : t.Rows)
             EliminatePivot(row, r);
-        rows.push_back(std::move(r));
-        used[order[k]] = true;
-    }
-    if (rows.size() < m)
-        return {};
-
-    std::vector<Rational> coefficients(m);
-    for (const Row& row : rows)
-        coefficients[row.Pivot] = row.Value;
-    const IntegerForm form(monomials, coefficients);
-    std::size_t confirming = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (used[i])
+        t.Rows.push_back(std::move(r));
+        if (t.Rows.size() < m)
             continue;
-        if (!form.Holds(points[i]))
-            return {Trial::Breaks, {}, i};
-        ++confirming;
+
+        t.Coefficients.assign(m, Rational());
+        for (const Row& row : t.Rows)
+            t.Coefficients[row.Pivot] = row.Value;
+        t.Rows.clear();
+        t.What = Trial::State::Determined;
+        determined |= 1u << d;
+        // A lower degree's monomials come first: the same polynomial is its coefficients and zeros.
+        for (std::size_t e = 0; e < d && !t.Form; ++e) {
+            const Trial& lower = trials_[e];
+            if (lower.What != Trial::State::Determined)
+                continue;
+            const std::size_t n = lower.Coefficients.size();
+            if (std::equal(lower.Coefficients.begin(), lower.Coefficients.end(), t.Coefficients.begin()) &&
+                std::all_of(t.Coefficients.begin() + static_cast<std::ptrdiff_t>(n), t.Coefficients.end(),
+                            [](const Rational& c) { return c.IsZero(); }))
+                t.Form = lower.Form;
+        }
+        if (!t.Form)
+            t.Form = std::make_shared<const IntegerForm>(t.Monomials, t.Coefficients);
     }
-    if (confirming == 0)
-        return {};
-    TrialResult fits{Trial::Fits, {holes, {}}, 0};
-    for (std::size_t j = 0; j < m; ++j)
-        if (!coefficients[j].IsZero())
-            fits.Formula.Terms.emplace(monomials[j], coefficients[j]);
-    return fits;
+    return determined;
 }
 
-}  // namespace
+void FitTrials::Check(const FitPoint& p, unsigned degrees)
+{
+    // Degrees that share one polynomial are checked once.
+    std::array<const IntegerForm*, MaxFitDegree + 1> checked{};
+    std::array<bool, MaxFitDegree + 1> held{};
+    for (std::size_t d = 0; d < trials_.size(); ++d) {
+        Trial& t = trials_[d];
+        if (!(degrees & (1u << d)) || t.What != Trial::State::Determined)
+            continue;
+        const auto same = std::find(checked.begin(), checked.begin() + static_cast<std::ptrdiff_t>(d), t.Form.get());
+        const bool holds = same != checked.begin() + static_cast<std::ptrdiff_t>(d)
+                               ? held[static_cast<std::size_t>(same - checked.begin())]
+                               : t.Form->Holds(p);
+        checked[d] = t.Form.get();
+        held[d] = holds;
+        if (!holds) {
+            t.What = Trial::State::Broken;
+            t.BreakingAt = p.At;
+        }
+    }
+}
+
+FitResult FitTrials::Result(std::uint64_t points) const
+{
+    FitResult result;
+    for (const Trial& t : trials_) {
+        switch (t.What) {
+        case Trial::State::Determined: {
+            const std::size_t m = t.Monomials.size();
+            // It must hold on one point more than determine it.
+            if (points <= m) {
+                result.What = FitResult::Kind::Undetermined;
+                return result;
+            }
+            result.What = FitResult::Kind::Found;
+            result.Confirming = points - m;
+            result.Formula = {holes_, {}};
+            for (std::size_t j = 0; j < m; ++j)
+                if (!t.Coefficients[j].IsZero())
+                    result.Formula.Terms.emplace(t.Monomials[j], t.Coefficients[j]);
+            return result;
+        }
+        // A degree with too few points to decide leaves every higher one undecided too.
+        case Trial::State::Determining:
+            result.What = FitResult::Kind::Undetermined;
+            return result;
+        case Trial::State::Broken:
+            result.What = FitResult::Kind::None;
+            result.BreakingAt = t.BreakingAt;
+            break;
+        }
+    }
+    return result;
+}
 
 FitResult FitPolynomial(const std::vector<FitPoint>& points, const std::vector<int>& holes)
 {
     // Nearest the smallest corner first: on a full grid the first points of
     // each degree are a triangle of the grid, which determines it at once.
-    std::array<std::uint32_t, 2> corner{UINT32_MAX, UINT32_MAX};
-    for (const FitPoint& p : points)
-        for (int v = 0; v < 2; ++v)
-            corner[v] = std::min(corner[v], p.At[v]);
+    // The corner itself does not change the order: it is that of x + y, then x.
     std::vector<std::size_t> order(points.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     const auto distance = [&](std::size_t i) {
-        return std::array<std::uint64_t, 2>{
-            std::uint64_t{points[i].At[0] - corner[0]} + (points[i].At[1] - corner[1]),
-            std::uint64_t{points[i].At[0] - corner[0]}};
+        return std::array<std::uint64_t, 2>{std::uint64_t{points[i].At[0]} + points[i].At[1], points[i].At[0]};
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return distance(a) < distance(b); });
 
-    FitResult result;
-    for (int degree = 0; degree <= MaxFitDegree; ++degree) {
-        TrialResult trial = TryDegree(points, order, holes, degree);
-        if (trial.What == Trial::Fits) {
-            result.What = FitResult::Kind::Found;
-            result.Formula = std::move(trial.Formula);
-            return result;
-        }
-        // A degree with too few points to decide leaves every higher one undecided too.
-        if (trial.What == Trial::TooFew) {
-            result.What = FitResult::Kind::Undetermined;
-            return result;
-        }
-        result.What = FitResult::Kind::None;
-        result.Breaking = trial.Breaking;
-    }
-    return result;
+    FitTrials trials(holes);
+    for (std::size_t k = 0; k < order.size() && trials.AnyDetermining(); ++k)
+        trials.Walk(points[order[k]]);
+    // A point a degree walked holds for it: checking it again changes nothing.
+    for (const FitPoint& p : points)
+        trials.Check(p);
+    return trials.Result(points.size());
 }
 
 }  // namespace sekiran

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fit/Polynomial.h"
@@ -22,11 +23,48 @@ struct FitResult {
         Undetermined,  // too few points to find one and confirm it on another
     };
     Kind What = Kind::Undetermined;
-    Polynomial Formula;        // Found
-    std::size_t Breaking = 0;  // None: the first point, in the given order, that the quartic candidate misses
+    Polynomial Formula;              // Found
+    std::uint64_t Confirming = 0;    // Found: the points beyond those that determine it, all given by it
+    std::array<std::uint32_t, 2> BreakingAt{};  // None: the point that breaks the quartic candidate
 };
 
 inline constexpr int MaxFitDegree = 4;
+
+// The fit of one number, fed its points one at a time: every degree up to 4
+// is tried at once, so no point needs to be kept. A point is first walked
+// (the points that determine a degree are the first independent ones
+// walked), then, once its degree is determined, checked: a degree holds
+// when its polynomial gives every point checked. The caller walks points in
+// the order that picks the determining points and checks every point that
+// a determined degree has not walked, in the order that names the first
+// point it misses.
+class FitTrials {
+public:
+    explicit FitTrials(std::vector<int> holes);
+    FitTrials(const FitTrials&);
+    FitTrials(FitTrials&&) noexcept;
+    FitTrials& operator=(const FitTrials&);
+    FitTrials& operator=(FitTrials&&) noexcept;
+    ~FitTrials();
+
+    // True while a degree still takes points to determine its polynomial.
+    bool AnyDetermining() const;
+    // Walks the point for every degree still determining; returns the mask of degrees it determined.
+    unsigned Walk(const FitPoint& p);
+    // Checks the point for the degrees in `degrees` (a mask) that are determined and unbroken.
+    void Check(const FitPoint& p, unsigned degrees = AllDegrees);
+
+    // The lowest degree that holds, from `points` points in all.
+    FitResult Result(std::uint64_t points) const;
+
+    static constexpr unsigned AllDegrees = (1u << (MaxFitDegree + 1)) - 1;
+
+private:
+    struct Trial;
+
+    std::vector<int> holes_;
+    std::vector<Trial> trials_;  // one per degree
+};
 
 // The polynomial of lowest total degree, at most 4, that gives every point,
 // in exact arithmetic: it is found on as few points as determine it, taken

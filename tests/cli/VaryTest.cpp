@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "ChildProcess.h"
 
@@ -37,24 +43,26 @@ TEST(Vary, FindsTheExamplesFormulas)
 {
     // 3a + 2; hole 2 gains hole 1's stones.
     EXPECT_EQ(Fits({Examples + "/add.sek", "--vary", "1=0..8", "--set", "2=4"}),
-              (Lines{"fit steps = 3*h1 + 2", "fit hole 2 = h1 + 4"}));
+              (Lines{"fit steps = 3*h1 + 2 confirmed 7", "fit hole 2 = h1 + 4 confirmed 7"}));
     // 2a + 2, and hole 1 ends empty.
-    EXPECT_EQ(Fits({Examples + "/clear.sek", "--vary", "1=0..8"}), (Lines{"fit steps = 2*h1 + 2"}));
+    EXPECT_EQ(Fits({Examples + "/clear.sek", "--vary", "1=0..8"}), (Lines{"fit steps = 2*h1 + 2 confirmed 7"}));
     // 7a + 2b + 2c + 8 with c = 3; hole 2 := hole 1, which is kept.
     EXPECT_EQ(Fits({Examples + "/copy.sek", "--vary", "1=0..6", "--vary", "2=0..6", "--set", "3=3"}),
-              (Lines{"fit steps = 7*h1 + 2*h2 + 14", "fit hole 1 = h1", "fit hole 2 = h1"}));
+              (Lines{"fit steps = 7*h1 + 2*h2 + 14 confirmed 46", "fit hole 1 = h1 confirmed 46",
+                     "fit hole 2 = h1 confirmed 46"}));
     // 7ab + 5a + 2c + 2d + 6 with c = 2, d = 1; hole 3 := hole 1 x hole 2.
     EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..6", "--vary", "2=0..6", "--set", "3=2", "--set",
                     "4=1"}),
-              (Lines{"fit steps = 7*h1*h2 + 5*h1 + 12", "fit hole 2 = h2", "fit hole 3 = h1*h2"}));
+              (Lines{"fit steps = 7*h1*h2 + 5*h1 + 12 confirmed 43", "fit hole 2 = h2 confirmed 46",
+                     "fit hole 3 = h1*h2 confirmed 43"}));
     // Named the other way round, the text is the same.
     EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "2=1..6", "--vary", "1=2..7"})[0],
-              "fit steps = 7*h1*h2 + 5*h1 + 6");
+              "fit steps = 7*h1*h2 + 5*h1 + 6 confirmed 30");
     // With b fixed at 4: 7*4a + 5a + 6 = 33a + 6.
-    EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..9", "--set", "2=4"})[0], "fit steps = 33*h1 + 6");
+    EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..9", "--set", "2=4"})[0], "fit steps = 33*h1 + 6 confirmed 8");
     // 4*floor(a/2) + 2, or + 4 when a is odd, is 2a + 2 for every a; the halves are not polynomial.
     EXPECT_EQ(Fits({Examples + "/halve.sek", "--vary", "1=0..12"}),
-              (Lines{"fit steps = 2*h1 + 2", "fit hole 2 none 5", "fit hole 3 none 5"}));
+              (Lines{"fit steps = 2*h1 + 2 confirmed 11", "fit hole 2 none 5", "fit hole 3 none 5"}));
 }
 
 // 3 min(a, b) + 5 when equal, + 6 otherwise: polynomial on neither side of the diagonal as a whole.
@@ -66,7 +74,7 @@ TEST(Vary, SaysNoneWhereNoPolynomialFits)
     for (const std::string& fit : fits)
         EXPECT_NE(fit.find(" none "), std::string::npos) << fit;
     // Within a < b with a varied alone it is 3a + 6 again.
-    EXPECT_EQ(Fits({Examples + "/compare.sek", "--vary", "1=0..8", "--set", "2=20"})[0], "fit steps = 3*h1 + 6");
+    EXPECT_EQ(Fits({Examples + "/compare.sek", "--vary", "1=0..8", "--set", "2=20"})[0], "fit steps = 3*h1 + 6 confirmed 7");
 }
 
 TEST(Vary, PointsAndRunsLeftOut)
@@ -87,7 +95,7 @@ TEST(Vary, PointsAndRunsLeftOut)
     }
     EXPECT_GT(maxSteps, 0u);
     EXPECT_EQ(records[36], (std::vector<std::string>{"left-out", std::to_string(maxSteps)}));
-    EXPECT_EQ(records[37], (std::vector<std::string>{"fit", "steps", "=", "7*h1*h2 + 5*h1 + 6"}));
+    EXPECT_EQ(records[37], (std::vector<std::string>{"fit", "steps", "=", "7*h1*h2 + 5*h1 + 6", "confirmed", "21"}));
 }
 
 TEST(Vary, TooFewRunsDecideNothing)
@@ -118,6 +126,146 @@ TEST(Vary, PlotIsTheSameBytesAndWellFormed)
     EXPECT_EQ(lint.Exit, 0) << lint.Err;
 }
 
+// A program that never ends: J 1 counts a step each time round.
+const std::string Endless = "J\t1\r\n";
+
+// The steps of all runs together stop the sweep before the run that would
+// pass them, which is not a point; the fits are those of the runs made.
+TEST(Vary, TotalStepsStopTheSweepWithARecord)
+{
+    ScratchDir dir;
+    const std::string endless = dir.Write("endless.sek", Endless);
+    const std::string add = Examples + "/add.sek";  // 3a + 2 steps: 126 for a = 0..8
+    const struct {
+        std::vector<std::string> arguments;
+        int exit;
+        std::size_t points;
+        std::vector<std::string> after;  // the records after the points
+    } cases[] = {
+        {{add, "--vary", "1=0..8", "--total-steps", "126"}, 0, 9,
+         {"fit\tsteps\t=\t3*h1 + 2\tconfirmed\t7", "fit\thole\t2\t=\th1\tconfirmed\t7"}},
+        // The ninth run needs 26 steps and only 25 are left.
+        {{add, "--vary", "1=0..8", "--total-steps", "125"}, 6, 8,
+         {"stopped\ttotal-steps\t125\t8", "fit\tsteps\t=\t3*h1 + 2\tconfirmed\t6",
+          "fit\thole\t2\t=\th1\tconfirmed\t6"}},
+        // Runs stopped by their own limit are points; the budget then runs out between two runs.
+        {{endless, "--vary", "1=0..9", "--max-steps", "1000", "--total-steps", "3000"}, 6, 3,
+         {"stopped\ttotal-steps\t3000\t3", "left-out\t3", "fit\tsteps\tundetermined"}},
+        {{endless, "--vary", "1=0..9", "--vary", "2=0..9", "--max-steps", "1000", "--total-steps", "3500"}, 6, 3,
+         {"stopped\ttotal-steps\t3500\t3", "left-out\t3", "fit\tsteps\tundetermined"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> command = {Runner};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const Finished f = RunChild(dir.Path, command);
+        const std::string shown = c.arguments.back();
+        EXPECT_EQ(f.Exit, c.exit) << shown;
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < f.Out.size();) {
+            const std::size_t end = f.Out.find('\n', start);
+            lines.push_back(f.Out.substr(start, end - start));
+            start = end + 1;
+        }
+        ASSERT_GE(lines.size(), c.points) << shown;
+        for (std::size_t i = 0; i < c.points; ++i)
+            EXPECT_EQ(lines[i].substr(0, 6), "point\t") << shown;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(c.points), lines.end()), c.after)
+            << shown;
+        if (c.exit == 0)
+            EXPECT_EQ(f.Err, "") << shown;
+        else
+            EXPECT_NE(f.Err.find("--total-steps の " + shown + " ステップに達したので"), std::string::npos) << f.Err;
+    }
+}
+
+// Standard error on a terminal shows how far a long sweep has got.
+TEST(Vary, ProgressOnATerminal)
+{
+    // A million multiplications, most of a million steps each: far longer than
+    // the second before the progress shows, however fast the machine.
+    const std::string program = Examples + "/multiply.sek";
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::execl(Runner.c_str(), Runner.c_str(), program.c_str(), "--vary", "1=0..999", "--vary", "2=0..999",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string seen;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen.find(" / 1000000 回 (") == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    EXPECT_EQ(seen.rfind("\rsekiran-run: 実行 ", 0), 0u) << seen;
+    EXPECT_NE(seen.find(" / 1000000 回 ("), std::string::npos) << seen;
+}
+
+// The texts of the picture at one x, in order.
+std::vector<std::string> TextsAt(const std::string& svg, const std::string& x)
+{
+    std::vector<std::string> texts;
+    const std::string start = "<text x=\"" + x + "\"";
+    for (std::size_t at = 0; (at = svg.find(start, at)) != std::string::npos; ++at) {
+        const std::size_t body = svg.find('>', at) + 1;
+        texts.push_back(svg.substr(body, svg.find("</text>", body) - body));
+    }
+    return texts;
+}
+
+// Hole 2 empty sends the program round line 2 for ever: every run of the first line is left out.
+TEST(Vary, PlotKeyNamesDrawnLinesAndMarksRunsLeftOut)
+{
+    ScratchDir dir;
+    const std::string program = dir.Write("zero.sek", "D\t2\r\nJ\t2\r\nI\t2\r\n");
+    const std::string plot = (dir.Path / "steps.svg").string();
+    const Finished f = RunChild(dir.Path, {Runner, program, "--vary", "1=0..5", "--vary", "2=0..3", "--max-steps",
+                                           "100", "--plot", plot});
+    ASSERT_EQ(f.Exit, 0) << f.Err;
+    const std::string svg = FileText(plot);
+    // The key's counts stand at x = 631: the first line drawn is that of 1, the last that of 3.
+    EXPECT_EQ(TextsAt(svg, "631"), (std::vector<std::string>{"1", "3", "除外 6 回"}));
+    // One cross per count of hole 1, on the frame's top edge.
+    const std::size_t marks = svg.find("class=\"left-out\"");
+    ASSERT_NE(marks, std::string::npos);
+    const std::string crosses = svg.substr(marks, svg.find('>', marks) - marks);
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = crosses.find(" 47 l6 6", at)) != std::string::npos; ++at)
+        ++count;
+    EXPECT_EQ(count, 6u);
+    EXPECT_EQ(RunChild(dir.Path, {"xmllint", "--noout", plot}).Exit, 0);
+}
+
+// Ten-digit counts: fewer numbers under the axis, each clear of the next.
+TEST(Vary, PlotAxisNumbersNeverMeet)
+{
+    ScratchDir dir;
+    const std::string program = dir.Write("one.sek", "I\t3\r\n");
+    const std::string plot = (dir.Path / "steps.svg").string();
+    ASSERT_EQ(RunChild(dir.Path, {Runner, program, "--vary", "1=4294967200..4294967295", "--plot", plot}).Exit, 0);
+    const std::string svg = FileText(plot);
+    std::vector<double> at;
+    for (std::size_t p = 0; (p = svg.find("\" y=\"410\" text-anchor=\"middle\">", p)) != std::string::npos; ++p)
+        at.push_back(std::stod(svg.substr(svg.rfind("x=\"", p) + 3)));
+    ASSERT_GE(at.size(), 2u);
+    // Ten digits of the widest font asked for, 0.64 em of 13 pixels each.
+    for (std::size_t i = 1; i < at.size(); ++i)
+        EXPECT_GT(at[i] - at[i - 1], 10 * 0.64 * 13);
+}
+
 TEST(Vary, BadFormsAreUsageErrors)
 {
     ScratchDir dir;
@@ -133,6 +281,9 @@ TEST(Vary, BadFormsAreUsageErrors)
         {{add, "--vary", "1=a..2"}, "--vary の石の数は 0 から 4294967295 です: 'a'"},
         {{add, "--vary", "1=1..4294967296"}, "--vary の石の数は 0 から 4294967295 です: '4294967296'"},
         {{add, "--plot", "x.svg"}, "--plot は --vary と一緒に使います"},
+        {{add, "--total-steps", "100"}, "--total-steps は --vary と一緒に使います"},
+        {{add, "--vary", "1=0..1", "--total-steps", "0"},
+         "--total-steps のステップ数は 1 から 18446744073709551615 です: '0'"},
         {{add, "--vary", "1=0..1", "--vary", "2=0..1", "--vary", "3=0..1"}, "--vary は2つまでです"},
         {{add, "--vary", "1=0..1", "--vary", "1=0..2"}, "--vary で同じ穴を2回指定しています: 1"},
         {{add, "--vary", "2=0..1", "--set", "2=3"}, "--set と --vary で同じ穴を指定しています: 2"},

@@ -55,14 +55,13 @@ TEST(PolynomialFit, NoneNamesTheFirstPointThatBreaksTheQuartic)
     const FitResult r = FitPolynomial(points, {1, 2});
     ASSERT_EQ(r.What, FitResult::Kind::None);
     // The quartic through the triangle x + y <= 4 is 3*h1... wrong first at a point beyond it.
-    const FitPoint& broken = points[r.Breaking];
-    EXPECT_GT(broken.At[0] + broken.At[1], 4u);
+    EXPECT_GT(r.BreakingAt[0] + r.BreakingAt[1], 4u);
 
     // Halving: floor(x / 2) on 0..9 breaks at the first point after the five that fix the quartic.
     const auto halves = Grid(0, 9, 0, 0, [](auto x, auto) { return x / 2; });
     const FitResult h = FitPolynomial(halves, {1});
     ASSERT_EQ(h.What, FitResult::Kind::None);
-    EXPECT_EQ(halves[h.Breaking].At[0], 5u);
+    EXPECT_EQ(h.BreakingAt[0], 5u);
 }
 
 TEST(PolynomialFit, TooFewPointsDecideNothing)

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli/SweepPlot.h"
+
+using namespace sekiran;
+
+namespace {
+
+// The widest characters of the fonts the picture asks for: digits and
+// ASCII letters are under 0.64 em.
+constexpr double AsciiEm = 0.64;
+
+struct Text {
+    double X, Y;
+    std::string Anchor, Body;
+};
+
+std::vector<Text> Texts(const std::string& svg)
+{
+    static const std::regex text(R"re(<text x="([0-9.]+)" y="([0-9.]+)" text-anchor="(\w+)"[^>]*>([^<]*)</text>)re");
+    std::vector<Text> texts;
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), text); m != std::sregex_iterator(); ++m)
+        texts.push_back({std::stod((*m)[1]), std::stod((*m)[2]), (*m)[3], (*m)[4]});
+    return texts;
+}
+
+// Ten-digit step counts: the numbers of the step axis stay clear of its title and of each other.
+TEST(SweepPlot, LongStepCountsStayClearOfTheAxisTitle)
+{
+    const std::vector<SweepRun> runs = {{4294967295u, RunResult::Ended}, {1000000000u, RunResult::Ended},
+                                        {12, RunResult::Ended}};
+    const std::string svg = SweepPlot(runs, {{1, 0, 2}}, "steps: 4次までの多項式では表せません");
+    std::vector<Text> numbers;
+    for (const Text& t : Texts(svg))
+        if (t.Anchor == "end")
+            numbers.push_back(t);
+    ASSERT_GE(numbers.size(), 2u);
+    EXPECT_EQ(numbers.back().Body.size(), 10u);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // The title is turned on its side at x = 20: 13 pixels high, so it ends by x = 27.
+        EXPECT_GT(numbers[i].X - double(numbers[i].Body.size()) * AsciiEm * 13, 27.0) << numbers[i].Body;
+        if (i != 0)
+            EXPECT_GE(numbers[i - 1].Y - numbers[i].Y, 13.0);
+    }
+}
+
+// A formula far wider than the picture is drawn whole, on lines of its width, above the plot.
+TEST(SweepPlot, LongFormulaWrapsWhole)
+{
+    std::string formula;
+    for (int i = 4; i >= 0; --i)
+        for (int j = 4 - i; j >= 0; --j)
+            formula += (formula.empty() ? "" : " - ") + std::to_string(123456789 + i * 10 + j) + "/987654321*h1^" +
+                       std::to_string(i) + "*h2^" + std::to_string(j);
+    const std::string caption = "steps = " + formula;
+    ASSERT_GT(caption.size() * AsciiEm * 16, 3 * 720.0);
+    const std::vector<SweepRun> runs(6, {10, RunResult::Ended});
+    const std::string svg = SweepPlot(runs, {{1, 0, 2}, {2, 0, 1}}, caption);
+    std::string joined;
+    double lastY = 0;
+    int lines = 0;
+    for (const Text& t : Texts(svg)) {
+        if (svg.find("font-size=\"16\">" + t.Body + "</text>") == std::string::npos)
+            continue;
+        ++lines;
+        EXPECT_LE(double(t.Body.size()) * AsciiEm * 16, 720.0) << t.Body;
+        joined += (joined.empty() || t.Body[0] == '-' || t.Body[0] == '+' ? joined.empty() ? "" : " " : "") + t.Body;
+        lastY = t.Y;
+    }
+    EXPECT_GE(lines, 4);
+    EXPECT_EQ(joined, caption);
+    // The plot's frame starts below the caption's last line.
+    const std::smatch frame = [&] {
+        std::smatch m;
+        std::regex_search(svg, m, std::regex(R"(<path d="M(\d+) (\d+) V)"));
+        return m;
+    }();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GT(std::stod(frame[2]), lastY + 10);
+}
+
+}  // namespace
