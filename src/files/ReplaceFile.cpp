@@ -21,6 +21,16 @@ namespace {
 
 constexpr int LongestLinkChain = 40;
 
+class BytesContent : public FileContent {
+public:
+    explicit BytesContent(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    void WriteTo(int fd, const std::string& shownPath) const override { WriteAll(fd, bytes_, shownPath); }
+
+private:
+    std::string_view bytes_;
+};
+
 // What a save writes: the file a chain of links ends at, as a name in its
 // open folder, and the file open for writing when it exists.
 struct Target {
@@ -112,7 +122,7 @@ Target OpenTarget(const std::string& path)
 // When `keep` is given, only where the new file can take the owner, group and
 // permissions it holds: returns false, with nothing changed, when it cannot,
 // or when the folder takes no new file or the rename is refused.
-bool ReplaceByRename(const Target& target, std::string_view content, const struct stat* keep)
+bool ReplaceByRename(const Target& target, const FileContent& content, const struct stat* keep)
 {
     // A folder that may not be written: the file itself may.
     if (keep && faccessat(target.folder.Fd.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
@@ -127,7 +137,7 @@ bool ReplaceByRename(const Target& target, std::string_view content, const struc
             (made.st_mode & 07777) != (keep->st_mode & 07777))
             return false;
     }
-    WriteAll(file.Get(), content, file.ShownPath());
+    content.WriteTo(file.Get(), file.ShownPath());
     FlushFile(file.Get(), file.ShownPath());
     file.Name();
     file.Close();
@@ -163,11 +173,11 @@ std::string ReadWhole(int fd, off_t sizeHint, const std::string& path)
     return bytes;
 }
 
-void WriteFromStart(int fd, std::string_view bytes, const std::string& path)
+void WriteFromStart(int fd, const FileContent& content, const std::string& path)
 {
     if (lseek(fd, 0, SEEK_SET) != 0)
         throw FileErrorFor(errno, path);
-    WriteAll(fd, bytes, path);
+    content.WriteTo(fd, path);
     FlushFile(fd, path);
 }
 
@@ -183,7 +193,7 @@ void CutAndFlush(int fd, std::size_t size, const std::string& path)
 // file may not be read), is on disk first and goes only once the new content
 // is; a crash in between leaves the old content whole in the file or the
 // copy. When the write fails, the old bytes and size are put back.
-void WriteInPlace(const Target& target, int readable, off_t oldSize, std::string_view content)
+void WriteInPlace(const Target& target, int readable, off_t oldSize, const FileContent& content)
 {
     const int fd = target.existing.Get();
     const std::string path = target.ShownPath();
@@ -198,7 +208,7 @@ void WriteInPlace(const Target& target, int readable, off_t oldSize, std::string
     } catch (const FileError&) {
         if (old) {
             try {
-                WriteFromStart(fd, *old, path);
+                WriteFromStart(fd, BytesContent(*old), path);
                 CutAndFlush(fd, old->size(), path);
                 copy->Remove();
             } catch (const FileError&) {
@@ -207,7 +217,7 @@ void WriteInPlace(const Target& target, int readable, off_t oldSize, std::string
         }
         throw;
     }
-    CutAndFlush(fd, content.size(), path);
+    CutAndFlush(fd, content.Size(), path);
     if (copy)
         copy->Remove();
 }
@@ -215,6 +225,11 @@ void WriteInPlace(const Target& target, int readable, off_t oldSize, std::string
 }  // namespace
 
 void ReplaceFile(const std::string& path, std::string_view content)
+{
+    ReplaceFile(path, BytesContent(content));
+}
+
+void ReplaceFile(const std::string& path, const FileContent& content)
 {
     Target target = OpenTarget(path);
     const std::string shown = target.ShownPath();
@@ -230,7 +245,7 @@ void ReplaceFile(const std::string& path, std::string_view content)
         const int flags = fcntl(target.existing.Get(), F_GETFL);
         if (flags < 0 || fcntl(target.existing.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
             throw FileErrorFor(errno, shown);
-        WriteAll(target.existing.Get(), content, shown);
+        content.WriteTo(target.existing.Get(), shown);
         target.existing.Close(shown);
         return;
     }

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace sekiran {
+
+// What a save writes, when it is too large to hold: it can tell its size and
+// write itself at a descriptor's offset, as often as asked. Throws FileError.
+class FileContent {
+public:
+    virtual ~FileContent() = default;
+    virtual std::uint64_t Size() const = 0;
+    virtual void WriteTo(int fd, const std::string& shownPath) const = 0;
+};
 
 // Makes `content` the whole content of the file `path` names, so that a
 // failure or a crash leaves the old content whole. Symbolic links are
@@ -22,5 +32,6 @@ namespace sekiran {
 // folder's descriptor, so any path that can be opened can be saved. Throws
 // FileError.
 void ReplaceFile(const std::string& path, std::string_view content);
+void ReplaceFile(const std::string& path, const FileContent& content);
 
 }  // namespace sekiran
