@@ -1,10 +1,13 @@
 #include "cli/ClassGrading.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 
 #include "cli/CasesFile.h"
 #include "cli/Grading.h"
+#include "cli/GradingProgress.h"
 #include "cli/GradingRecords.h"
 #include "cli/JunitReport.h"
 #include "cli/PlatformReports.h"
@@ -44,6 +47,8 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
         reports.push_back(std::make_unique<PrairieLearnReport>(*line.PrairieLearn, cases));
     for (const auto& report : reports)
         writers.push_back(report.get());
+    GradingProgress progress(line.Files.size(), isatty(STDERR_FILENO) == 1, err, terminal);
+    writers.push_back(&progress);
     GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
                line.Jobs.value_or(HardwareThreads()), writers);
     return records.AllPassed() ? ExitCode::Ended : ExitCode::CasesFailed;
