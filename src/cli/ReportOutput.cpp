@@ -28,19 +28,20 @@ bool IsStandardOutput(const struct stat& file)
 }
 
 // An unnamed file for the bytes that wait for the head: nothing is left
-// behind when the runner is killed.
+// behind when the runner is killed. Throws ReportWriteError naming the folder.
 int OpenSpool()
 {
     const char* folder = getenv("TMPDIR");
     if (!folder || !*folder)
         folder = "/tmp";
     int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        return fd;
-    std::string name = std::string(folder) + "/.sekiran-report-XXXXXX";
-    fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0)
+    if (fd < 0) {
+        std::string name = std::string(folder) + "/.sekiran-report-XXXXXX";
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            throw ReportWriteError(AboutFile(folder, ErrorText(FileErrorFor(errno, folder))));
         unlink(name.c_str());
+    }
     return fd;
 }
 
@@ -100,21 +101,18 @@ ReportOutput::ReportOutput(std::string name, bool inOrder) : name_(std::move(nam
         stream_.Reset(open(name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         const int flags = stream_.Get() < 0 ? -1 : fcntl(stream_.Get(), F_GETFL);
         if (flags < 0 || fcntl(stream_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-            Fail(errno);
+            Fail(FileErrorFor(errno, name_));
         destination_ = stream_.Get();
     }
-    if (kind_ == Kind::File || !inOrder) {
+    if (kind_ == Kind::File || !inOrder)
         spool_.Reset(OpenSpool());
-        if (spool_.Get() < 0)
-            Fail(errno);
-    }
 }
 
-void ReportOutput::Fail(int error) const
+void ReportOutput::Fail(const FileError& error) const
 {
     if (kind_ == Kind::StandardOutput)
         throw ReportWriteError(OutputWriteFailed);
-    throw ReportWriteError(AboutFile(name_, ErrorText(FileErrorFor(error, name_))));
+    throw ReportWriteError(AboutFile(name_, ErrorText(error)));
 }
 
 void ReportOutput::Write(std::string_view bytes)
@@ -138,7 +136,7 @@ void ReportOutput::Drain()
     try {
         WriteAll(to, buffer_, name_);
     } catch (const FileError& error) {
-        Fail(error.ErrorNumber() ? error.ErrorNumber() : EIO);
+        Fail(error);
     }
     if (spool_.Get() >= 0)
         spoolSize_ += buffer_.size();
@@ -159,9 +157,7 @@ void ReportOutput::Finish(std::string_view head)
         if (stream_.Get() >= 0)
             stream_.Close(name_);
     } catch (const FileError& error) {
-        if (kind_ == Kind::StandardOutput)
-            throw ReportWriteError(OutputWriteFailed);
-        throw ReportWriteError(AboutFile(name_, ErrorText(error)));
+        Fail(error);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/Descriptor.h"
+#include "files/FileError.h"
 
 namespace sekiran {
 
@@ -36,7 +37,7 @@ public:
 
 private:
     void Drain();
-    [[noreturn]] void Fail(int error) const;
+    [[noreturn]] void Fail(const FileError& error) const;
 
     std::string name_;
     Kind kind_;
