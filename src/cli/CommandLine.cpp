@@ -152,6 +152,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     CheckSweep(line);
     return line;
 }
+
 std::vector<ReportName> ReportNames(const CommandLine& line)
 {
     const std::pair<const char*, const std::optional<std::string>*> reports[] = {
