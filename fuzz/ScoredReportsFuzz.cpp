@@ -158,7 +158,7 @@ void CheckVpl(const std::string& text, std::size_t tests)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::vector<std::string> parts = fuzz::Parts(data, size);
-    // Part 0 names the file; each further part is a case, its first byte
+    // The first part names the file; each further part is a case, its first byte
     // choosing its points, visibility and whether it passed.
     CaseTable cases;
     FileOutcome readable, unreadable;

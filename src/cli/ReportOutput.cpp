@@ -60,23 +60,6 @@ void CopySpool(int from, std::uint64_t size, int to, const std::string& shownPat
     }
 }
 
-// The head and the spooled bytes, as the safe save writes them.
-class SpooledReport : public FileContent {
-public:
-    SpooledReport(std::string_view head, int spool, std::uint64_t size) : head_(head), spool_(spool), size_(size) {}
-    std::uint64_t Size() const override { return head_.size() + size_; }
-    void WriteTo(int fd, const std::string& shownPath) const override
-    {
-        WriteAll(fd, head_, shownPath);
-        CopySpool(spool_, size_, fd, shownPath);
-    }
-
-private:
-    std::string_view head_;
-    int spool_;
-    std::uint64_t size_;
-};
-
 }  // namespace
 
 ReportOutput::Kind ReportOutput::KindOf(const std::string& name)
@@ -148,7 +131,13 @@ void ReportOutput::Finish(std::string_view head)
     Drain();
     try {
         if (kind_ == Kind::File) {
-            ReplaceFile(name_, SpooledReport(head, spool_.Get(), spoolSize_));
+            // The head and the spooled bytes, as the safe save writes them.
+            const int spool = spool_.Get();
+            const std::uint64_t size = spoolSize_;
+            ReplaceFile(name_, {head.size() + size, [head, spool, size](int fd, const std::string& shownPath) {
+                                    WriteAll(fd, head, shownPath);
+                                    CopySpool(spool, size, fd, shownPath);
+                                }});
             return;
         }
         WriteAll(destination_, head, name_);

@@ -21,15 +21,10 @@ namespace {
 
 constexpr int LongestLinkChain = 40;
 
-class BytesContent : public FileContent {
-public:
-    explicit BytesContent(std::string_view bytes) : bytes_(bytes) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    void WriteTo(int fd, const std::string& shownPath) const override { WriteAll(fd, bytes_, shownPath); }
-
-private:
-    std::string_view bytes_;
-};
+FileContent Bytes(std::string_view bytes)
+{
+    return {bytes.size(), [bytes](int fd, const std::string& shownPath) { WriteAll(fd, bytes, shownPath); }};
+}
 
 // What a save writes: the file a chain of links ends at, as a name in its
 // open folder, and the file open for writing when it exists.
@@ -208,7 +203,7 @@ void WriteInPlace(const Target& target, int readable, off_t oldSize, const FileC
     } catch (const FileError&) {
         if (old) {
             try {
-                WriteFromStart(fd, BytesContent(*old), path);
+                WriteFromStart(fd, Bytes(*old), path);
                 CutAndFlush(fd, old->size(), path);
                 copy->Remove();
             } catch (const FileError&) {
@@ -217,7 +212,7 @@ void WriteInPlace(const Target& target, int readable, off_t oldSize, const FileC
         }
         throw;
     }
-    CutAndFlush(fd, content.Size(), path);
+    CutAndFlush(fd, content.Size, path);
     if (copy)
         copy->Remove();
 }
@@ -226,7 +221,7 @@ void WriteInPlace(const Target& target, int readable, off_t oldSize, const FileC
 
 void ReplaceFile(const std::string& path, std::string_view content)
 {
-    ReplaceFile(path, BytesContent(content));
+    ReplaceFile(path, Bytes(content));
 }
 
 void ReplaceFile(const std::string& path, const FileContent& content)

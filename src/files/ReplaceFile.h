@@ -1,18 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace sekiran {
 
-// What a save writes, when it is too large to hold: it can tell its size and
-// write itself at a descriptor's offset, as often as asked. Throws FileError.
-class FileContent {
-public:
-    virtual ~FileContent() = default;
-    virtual std::uint64_t Size() const = 0;
-    virtual void WriteTo(int fd, const std::string& shownPath) const = 0;
+// What a save writes, when it is too large to hold: its size, and how to
+// write it at a descriptor's offset, as often as asked (throws FileError).
+struct FileContent {
+    std::uint64_t Size = 0;
+    std::function<void(int fd, const std::string& shownPath)> WriteTo;
 };
 
 // Makes `content` the whole content of the file `path` names, so that a
