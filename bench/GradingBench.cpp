@@ -1,8 +1,8 @@
 // Grading a class: 200 copies of the multiplication against 10 cases in one
 // `sekiran-run --cases` (a) and as 2000 single runs from a shell loop (b),
 // and a long case inside --cases against the core's own run (d), both in CPU
-// time; then the peak memory of grading 10,000 files (e) and of a cases file
-// of 2.5 million cases (f).
+// time; then the peak memory of grading 10,000 files (e), with every report
+// at once too, and of a cases file of 2.5 million cases (f).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -215,6 +215,16 @@ void PrintPeakMemory()
     const long withJunit = PeakKilobytes(junit);
     std::printf(" --jobs 2 --junit %ld KB (report %ld KB)\n", withJunit,
                 long(std::filesystem::file_size(c.dir / "report.xml") / 1024));
+    // Every report at once, each written as the grading goes.
+    std::vector<std::string> all = c.Arguments("ten.txt", "2", BigClass::Files);
+    long reportBytes = 0;
+    for (const char* option : {"--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--prairielearn"})
+        all.insert(all.end(), {option, (c.dir / (option + 2)).string()});
+    const long withAll = PeakKilobytes(all);
+    for (const char* option : {"--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--prairielearn"})
+        reportBytes += long(std::filesystem::file_size(c.dir / (option + 2)));
+    std::printf("    --jobs 2 with all six reports %ld KB (reports %ld KB together; target at most 20 MB)\n", withAll,
+                reportBytes / 1024);
     std::printf("(f) peak RSS, 1 file x %ld cases (cases file %ld KB): %ld KB\n", BigClass::Cases,
                 long(std::filesystem::file_size(c.dir / "many.txt") / 1024), PeakKilobytes(c.Arguments("many.txt", "1", 1)));
 }

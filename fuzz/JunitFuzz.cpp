@@ -68,13 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++files.back().Total;
         }
     }
-    JunitWriter writer("unused.xml");
+    const std::string path = fuzz::ReportFolder() + "/junit.xml";
+    JunitWriter writer(path);
     for (FileOutcome& f : files) {
         if (f.Error)
             f.Cases.clear();
         writer.Add(f);
     }
-    const std::string document = writer.Document();
+    writer.Finish();
+    const std::string document = fuzz::FileText(path);
     xmlDoc* doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "junit.xml", nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc)

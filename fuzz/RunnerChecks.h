@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdlib.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,30 @@ inline std::vector<std::string> Parts(const std::uint8_t* data, std::size_t size
             parts.back() += static_cast<char>(data[i]);
     }
     return parts;
+}
+
+// A folder of the process's own for the reports the targets write and read back.
+inline const std::string& ReportFolder()
+{
+    static const std::string folder = [] {
+        char name[] = "/tmp/sekiran-fuzz-XXXXXX";
+        if (!mkdtemp(name))
+            Fail("cannot make a folder for the reports", name);
+        return std::string(name);
+    }();
+    return folder;
+}
+
+inline std::string FileText(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+            text.append(chunk, n);
+        std::fclose(file);
+    }
+    return text;
 }
 
 // Well-formed UTF-8 without a C0 control or DEL: nothing a terminal acts on.

@@ -77,7 +77,8 @@ done
 for example in add clear copy multiply compare halve; do
   expect_file "usr/share/sekiran/examples/$example.sek"
 done
-for doc in sekiran-run.md copyright changelog.gz; do
+for doc in sekiran-run.md copyright changelog.gz examples/moodle/sekiran-multiply-coderunner.xml \
+  examples/moodle/vpl/vpl_evaluate.sh examples/prairielearn/multiply/tests/run.sh examples/gradescope/run_autograder; do
   expect_file "usr/share/doc/sekiran/$doc"
 done
 pages=()

@@ -12,7 +12,7 @@ cmake --build build-fuzz -j2
 
 mkdir -p fuzz/artifacts
 for target in ReaderFuzz ToIntFuzz ShiftJisDecodeFuzz ShiftJisEncodeFuzz TerminalTextFuzz CasesFileFuzz \
-    CommandLineFuzz JunitFuzz PolynomialFitFuzz; do
+    CommandLineFuzz JunitFuzz ScoredReportsFuzz PolynomialFitFuzz; do
   seeds=fuzz/corpus/$target
   found=build-fuzz/corpus/$target
   mkdir -p "$found"

@@ -152,7 +152,7 @@ void CaseTable::Add(const GradingCase& c)
     counts_.insert(counts_.end(), c.Counts.begin(), c.Counts.end());
     expect_.insert(expect_.end(), c.Expect.begin(), c.Expect.end());
     cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), c.Points, end(names_.size()),
-                      end(counts_.size()), end(expect_.size())});
+                      end(counts_.size()), end(expect_.size()), c.Shown});
     Index(cases_.size() - 1);
 }
 
@@ -164,7 +164,7 @@ CaseView CaseTable::operator[](std::size_t i) const
         return std::span(array.data() + begin, end - begin);
     };
     return {Name(i), static_cast<int>(c.Line), c.Settings, span(counts_, before ? before->CountsEnd : 0, c.CountsEnd),
-            span(expect_, before ? before->ExpectEnd : 0, c.ExpectEnd), c.Points};
+            span(expect_, before ? before->ExpectEnd : 0, c.ExpectEnd), c.Points, c.Shown};
 }
 
 std::string_view CaseTable::Name(std::size_t i) const

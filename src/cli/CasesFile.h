@@ -21,6 +21,17 @@ struct Expectation {
     std::uint32_t Value = 0;  // the hole's count or the step count
 };
 
+// Who may see a case's result on a platform that shows results to the
+// student; the names are those of the `visibility` key and Gradescope's.
+enum class Visibility : std::uint8_t { Visible, Hidden, AfterDueDate, AfterPublished };
+
+inline constexpr std::string_view VisibilityNames[] = {"visible", "hidden", "after_due_date", "after_published"};
+
+inline constexpr std::string_view VisibilityName(Visibility visibility)
+{
+    return VisibilityNames[static_cast<std::size_t>(visibility)];
+}
+
 // A line of a cases file: the stones and settings of a run from a fresh
 // machine, and what must hold when it has finished.
 struct GradingCase {
@@ -32,6 +43,7 @@ struct GradingCase {
     std::vector<Expectation> Expect;
     // What passing the case is worth in a report that gives scores.
     std::uint32_t Points = 1;
+    Visibility Shown = Visibility::Visible;
 };
 
 // A case as the table holds it, valid while the table lives.
@@ -42,6 +54,7 @@ struct CaseView {
     std::span<const HoleCount> Counts;
     std::span<const Expectation> Expect;
     std::uint32_t Points;
+    Visibility Shown;
 };
 
 // The cases of a file, in the order written, packed: the names, the stones
@@ -64,6 +77,7 @@ private:
         std::uint32_t NameEnd;
         std::uint32_t CountsEnd;
         std::uint32_t ExpectEnd;
+        Visibility Shown;
     };
     std::string_view Name(std::size_t i) const;
     void Index(std::size_t i);

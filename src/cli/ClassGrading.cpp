@@ -1,11 +1,17 @@
 #include "cli/ClassGrading.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 
 #include "cli/CasesFile.h"
 #include "cli/Grading.h"
+#include "cli/GradingProgress.h"
 #include "cli/GradingRecords.h"
 #include "cli/JunitReport.h"
+#include "cli/PlatformReports.h"
+#include "cli/ReportOutput.h"
 #include "cli/ScoredReport.h"
 
 namespace sekiran {
@@ -19,7 +25,12 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
         err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
         return ExitCode::Usage;
     }
-    RecordsWriter records(out, terminal);
+    // A report on standard output takes the place of the records.
+    const std::vector<ReportName> names = ReportNames(line);
+    const bool printRecords = std::none_of(names.begin(), names.end(), [](const ReportName& report) {
+        return ReportOutput::KindOf(report.Name) == ReportOutput::Kind::StandardOutput;
+    });
+    RecordsWriter records(out, terminal, printRecords);
     std::vector<ReportWriter*> writers = {&records};
     std::vector<std::unique_ptr<ReportWriter>> reports;
     if (line.Junit)
@@ -27,9 +38,17 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
     if (line.Gradescope)
         reports.push_back(std::make_unique<GradescopeReport>(*line.Gradescope, cases));
     if (line.Tap)
-        reports.push_back(std::make_unique<TapReport>(*line.Tap, cases));
+        reports.push_back(std::make_unique<TapReport>(*line.Tap, cases, line.Files.size()));
+    if (line.CodeRunner)
+        reports.push_back(std::make_unique<CodeRunnerReport>(*line.CodeRunner, cases));
+    if (line.Vpl)
+        reports.push_back(std::make_unique<VplReport>(*line.Vpl, cases));
+    if (line.PrairieLearn)
+        reports.push_back(std::make_unique<PrairieLearnReport>(*line.PrairieLearn, cases));
     for (const auto& report : reports)
         writers.push_back(report.get());
+    GradingProgress progress(line.Files.size(), isatty(STDERR_FILENO) == 1, err, terminal);
+    writers.push_back(&progress);
     GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
                line.Jobs.value_or(HardwareThreads()), writers);
     return records.AllPassed() ? ExitCode::Ended : ExitCode::CasesFailed;

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
+#include "cli/ReportOutput.h"
 #include "cli/SettingTable.h"
 #include "text/TerminalText.h"
 
@@ -64,6 +66,23 @@ const OptionRow* Row(std::string_view name)
         if (row.Name == name)
             return &row;
     return nullptr;
+}
+
+// Whether two names reach one file: the same device and inode when both
+// exist, else the same path once the links of its folders are resolved.
+bool SameFile(const std::string& first, const std::string& second)
+{
+    struct stat a, b;
+    if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const auto resolved = [](const std::string& name) {
+        std::error_code error;
+        std::filesystem::path path = std::filesystem::absolute(name, error);
+        if (!error)
+            path = std::filesystem::weakly_canonical(path, error);
+        return error ? std::filesystem::path(name) : path;
+    };
+    return first == second || resolved(first) == resolved(second);
 }
 
 // A report named like a program file is a submission whose report name was forgotten.
@@ -133,13 +152,46 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     CheckSweep(line);
     return line;
 }
-void RefuseReportOverInput(const CommandLine& line)
+
+std::vector<ReportName> ReportNames(const CommandLine& line)
 {
     const std::pair<const char*, const std::optional<std::string>*> reports[] = {
-        {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope}, {"--tap", &line.Tap}, {"--plot", &line.Plot}};
+        {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope}, {"--tap", &line.Tap},
+        {"--coderunner", &line.CodeRunner}, {"--vpl", &line.Vpl}, {"--prairielearn", &line.PrairieLearn}};
+    std::vector<ReportName> names;
     for (const auto& [option, report] : reports)
         if (*report)
-            RefuseReportOverInput(line, option, **report);
+            names.push_back({option, **report});
+    return names;
+}
+
+void RefuseReportOverInput(const CommandLine& line)
+{
+    std::vector<ReportName> files = ReportNames(line);
+    const char* toStandardOutput = nullptr;
+    std::erase_if(files, [&](const ReportName& report) {
+        if (ReportOutput::KindOf(report.Name) != ReportOutput::Kind::StandardOutput)
+            return false;
+        if (toStandardOutput)
+            throw UsageError(std::string("標準出力に書ける報告は1つだけです: ") + toStandardOutput + " と " +
+                             report.Option);
+        toStandardOutput = report.Option;
+        return true;
+    });
+    if (line.Plot)
+        files.push_back({"--plot", *line.Plot});
+    for (const ReportName& report : files)
+        RefuseReportOverInput(line, report.Option, report.Name);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            if (SameFile(files[k].Name, files[i].Name))
+                throw UsageError(std::string(files[k].Option) + " と " + files[i].Option +
+                                 " の報告ファイルが同じです: " + Quoted(files[i].Name));
+}
+
+const char* UsageHint()
+{
+    return "詳しくは 'sekiran-run --help' を実行してください。\n";
 }
 
 const char* UsageText()
@@ -150,7 +202,8 @@ const char* UsageText()
            "                   [--start N] [--set HOLE=COUNT]... [--max-steps N]\n"
            "                   [--total-steps N]\n"
            "       sekiran-run --cases CASES FILE.sek... [--jobs N] [--junit OUT.xml]\n"
-           "                   [--gradescope OUT.json] [--tap OUT.tap] [--max-steps N]\n"
+           "                   [--gradescope OUT.json] [--tap OUT.tap] [--coderunner OUT.json]\n"
+           "                   [--vpl OUT.txt] [--prairielearn OUT.json] [--max-steps N]\n"
            "プログラムファイルを読み込み、穴に石を入れ、開始行から命令が空白の行で\n"
            "停止するまで実行して、実行行・ステップ数・石のある穴を表示します。\n"
            "  --start N         開始行 (1〜255、既定は 1)\n"
@@ -170,6 +223,10 @@ const char* UsageText()
            "  --junit OUT.xml   JUnit XML の報告も書く\n"
            "  --gradescope OUT.json  Gradescope の results.json も書く (点数は points=N)\n"
            "  --tap OUT.tap     TAP version 13 の報告も書く\n"
+           "  --coderunner OUT.json  Moodle CodeRunner の採点結果 (JSON) も書く\n"
+           "  --vpl OUT.txt     Moodle VPL の評価の出力も書く\n"
+           "  --prairielearn OUT.json  PrairieLearn の results.json も書く\n"
+           "  報告の名前が - なら標準出力に書き、記録は表示しない (1つだけ)\n"
            "  --max-steps N     max-steps を書いていないケースの上限 (既定は 100000000)\n"
            "終了コード: 0 終了, 1 内部エラー, 2 使い方の誤り, 3 不適切なオペランド,\n"
            "            4 範囲チェックエラー/整数のオーバーフロー, 5 ファイルのエラー,\n"

@@ -34,7 +34,19 @@ struct CommandLine {
     std::optional<std::string> Junit;
     std::optional<std::string> Gradescope;
     std::optional<std::string> Tap;
+    std::optional<std::string> CodeRunner;
+    std::optional<std::string> Vpl;
+    std::optional<std::string> PrairieLearn;
 };
+
+// A report the command line asks for: its option and the name given.
+struct ReportName {
+    const char* Option;
+    std::string Name;
+};
+
+// Every report asked for, in the order of the options' table.
+std::vector<ReportName> ReportNames(const CommandLine& line);
 
 // A command line that cannot be run; what() says why, in UTF-8.
 class UsageError : public std::runtime_error {
@@ -55,8 +67,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Throws UsageError when a report or the plot would replace an input: when it is the
 // same file, through any links, as the cases file or a program file, or is
-// named like a program file.
+// named like a program file; and when two reports would go to one file, or
+// more than one to standard output.
 void RefuseReportOverInput(const CommandLine& line);
+
+// The line after a usage error's message, UTF-8, ending in a line end.
+const char* UsageHint();
 
 // The usage text, UTF-8, ending in a line end.
 const char* UsageText();

@@ -15,6 +15,11 @@ std::string TextField(const TerminalText& terminal, std::string_view text)
 
 void RecordsWriter::Add(const FileOutcome& file)
 {
+    if (!print_) {
+        total_ += file.Total;
+        passed_ += file.Passed();
+        return;
+    }
     const std::string name = TextField(terminal_, file.File);
     total_ += file.Total;
     if (file.Error) {
@@ -36,6 +41,8 @@ void RecordsWriter::Add(const FileOutcome& file)
 
 void RecordsWriter::Finish()
 {
+    if (!print_)
+        return;
     out_ << "total\t" << passed_ << '\t' << total_ << '\n';
     Flush();
 }

@@ -12,7 +12,11 @@ namespace sekiran {
 // `total` record at the end.
 class RecordsWriter : public ReportWriter {
 public:
-    RecordsWriter(std::ostream& out, const TerminalText& terminal) : out_(out), terminal_(terminal) {}
+    // `print`: false when a report takes standard output; the counts are kept all the same.
+    RecordsWriter(std::ostream& out, const TerminalText& terminal, bool print = true)
+        : out_(out), terminal_(terminal), print_(print)
+    {
+    }
 
     void Add(const FileOutcome& file) override;
     void Finish() override;
@@ -24,6 +28,7 @@ private:
 
     std::ostream& out_;
     const TerminalText& terminal_;
+    bool print_;
     std::size_t passed_ = 0;
     std::size_t total_ = 0;
 };

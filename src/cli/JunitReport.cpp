@@ -1,8 +1,5 @@
 #include "cli/JunitReport.h"
 
-#include "cli/FileMessage.h"
-#include "files/FileError.h"
-#include "files/ReplaceFile.h"
 #include "text/TerminalText.h"
 
 namespace sekiran {
@@ -50,27 +47,29 @@ void JunitWriter::Add(const FileOutcome& file)
         ++tests_;
         ++errors_;
         const std::string message = XmlText(*file.Error);
-        suites_ += "  <testsuite name=\"" + name + '"' + Attribute("tests", 1) + Attribute("failures", 0) +
+        output_.Write("  <testsuite name=\"" + name + '"' + Attribute("tests", 1) + Attribute("failures", 0) +
                    Attribute("errors", 1) + ">\n" + "    <testcase classname=\"" + name + "\" name=\"read\">\n" +
                    "      <error message=\"" + message + "\">" + message + "</error>\n" +
-                   "    </testcase>\n  </testsuite>\n";
+                   "    </testcase>\n  </testsuite>\n");
+        output_.Flush();
         return;
     }
     const std::size_t failed = file.Cases.size() - file.Passed();
     tests_ += file.Cases.size();
     failures_ += failed;
-    suites_ += "  <testsuite name=\"" + name + '"' + Attribute("tests", file.Cases.size()) +
-               Attribute("failures", failed) + Attribute("errors", 0) + ">\n";
+    std::string suite = "  <testsuite name=\"" + name + '"' + Attribute("tests", file.Cases.size()) +
+                        Attribute("failures", failed) + Attribute("errors", 0) + ">\n";
     for (const CaseOutcome& c : file.Cases) {
-        suites_ += "    <testcase classname=\"" + name + "\" name=\"" + XmlText(c.Name) + '"';
+        suite += "    <testcase classname=\"" + name + "\" name=\"" + XmlText(c.Name) + '"';
         if (c.Passed) {
-            suites_ += "/>\n";
+            suite += "/>\n";
             continue;
         }
         const std::string what = XmlText(c.What);
-        suites_ += ">\n      <failure message=\"" + what + "\">" + what + "</failure>\n    </testcase>\n";
+        suite += ">\n      <failure message=\"" + what + "\">" + what + "</failure>\n    </testcase>\n";
     }
-    suites_ += "  </testsuite>\n";
+    output_.Write(suite + "  </testsuite>\n");
+    output_.Flush();
 }
 
 std::string JunitWriter::Header() const
@@ -79,27 +78,10 @@ std::string JunitWriter::Header() const
            Attribute("tests", tests_) + Attribute("failures", failures_) + Attribute("errors", errors_) + ">\n";
 }
 
-// The header goes where room was left for it, so that the document is never
-// held twice: a report of many files is the largest thing the runner holds.
-std::string& JunitWriter::Complete(std::string& suites) const
-{
-    suites.replace(0, HeaderRoom, Header());
-    return suites += "</testsuites>\n";
-}
-
-std::string JunitWriter::Document() const
-{
-    std::string document = suites_;
-    return Complete(document);
-}
-
 void JunitWriter::Finish()
 {
-    try {
-        ReplaceFile(path_, Complete(suites_), WarnWithoutCopy);
-    } catch (const FileError& error) {
-        throw ReportWriteError(AboutFile(path_, ErrorText(error)));
-    }
+    output_.Write("</testsuites>\n");
+    output_.Finish(Header());
 }
 
 }  // namespace sekiran

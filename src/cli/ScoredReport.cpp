@@ -1,26 +1,13 @@
 #include "cli/ScoredReport.h"
 
-#include "cli/FileMessage.h"
-#include "files/FileError.h"
-#include "files/ReplaceFile.h"
+#include <cstdio>
+
+#include "cli/JsonText.h"
 #include "text/TerminalText.h"
 
 namespace sekiran {
 
 namespace {
-
-// A JSON string. Printable leaves no control character, only quotes and
-// backslashes to escape.
-std::string Json(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char ch : Printable(text)) {
-        if (ch == '"' || ch == '\\')
-            out += '\\';
-        out += ch;
-    }
-    return out + '"';
-}
 
 // A YAML double-quoted scalar in the escapes TAP's YAML reader knows: a quote
 // as \x22, since that reader takes \" before anything else.
@@ -38,14 +25,16 @@ std::string Yaml(std::string_view text)
     return out + '"';
 }
 
-// A test line's description: on one line, and no '#', which would start a directive.
+// A test line's description: on one line, and no '#', which would start a
+// directive; it is written in the escape of every other byte the records escape.
 std::string TapDescription(std::string_view text)
 {
     std::string out;
     for (const char ch : Printable(text)) {
         if (ch == '#')
-            out += '\\';
-        out += ch;
+            out += "\\x23";
+        else
+            out += ch;
     }
     return out;
 }
@@ -54,68 +43,81 @@ std::string TapDescription(std::string_view text)
 
 void ScoredReport::Add(const FileOutcome& file)
 {
+    if (file.Error)
+        AddReadError(file);
     for (std::size_t i = 0; i < cases_.Size(); ++i) {
         const CaseView c = cases_[i];
         const CaseOutcome* outcome = file.Error ? nullptr : &file.Cases[i];
-        AddEntry({++entries_, file.File + ": " + std::string(c.Name), c, outcome,
-                  file.Error ? &*file.Error : nullptr});
+        const Entry entry{++entries_, file.File + ": " + std::string(c.Name), c, outcome,
+                          file.Error ? &*file.Error : nullptr};
+        maxScore_ += c.Points;
+        if (entry.Passed())
+            score_ += c.Points;
+        AddEntry(entry);
     }
+    output_.Flush();
 }
 
 void ScoredReport::Finish()
 {
-    try {
-        ReplaceFile(path_, Document(), WarnWithoutCopy);
-    } catch (const FileError& error) {
-        throw ReportWriteError(AboutFile(path_, ErrorText(error)));
-    }
+    output_.Write(Tail());
+    output_.Finish(Head());
 }
 
 void GradescopeReport::AddEntry(const Entry& entry)
 {
-    const bool passed = entry.Outcome && entry.Outcome->Passed;
-    const std::uint32_t score = passed ? entry.Case.Points : 0;
-    score_ += score;
-    if (!tests_.empty())
-        tests_ += ",\n";
-    tests_ += "    {\"name\": " + Json(entry.Name) + ", \"score\": " + std::to_string(score) +
-              ", \"max_score\": " + std::to_string(entry.Case.Points) + ", \"status\": \"" +
-              (passed ? "passed" : "failed") + "\", \"output\": " +
-              Json(entry.Outcome ? entry.Outcome->What : *entry.ReadError) + "}";
+    const bool passed = entry.Passed();
+    Write(std::string(entry.Number == 1 ? "" : ",\n") + "    {\"name\": " + Json(entry.Name) +
+          ", \"score\": " + std::to_string(passed ? entry.Case.Points : 0) +
+          ", \"max_score\": " + std::to_string(entry.Case.Points) + ", \"status\": \"" +
+          (passed ? "passed" : "failed") + "\", \"output\": " + Json(entry.What()));
+    if (entry.Case.Shown != Visibility::Visible)
+        Write(", \"visibility\": \"" + std::string(VisibilityName(entry.Case.Shown)) + '"');
+    Write("}");
 }
 
-std::string GradescopeReport::Document() const
+std::string GradescopeReport::Head() const
 {
-    return "{\n  \"score\": " + std::to_string(score_) + ",\n  \"tests\": [\n" + tests_ +
-           (tests_.empty() ? "" : "\n") + "  ]\n}\n";
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed()).count();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%lld.%03lld", static_cast<long long>(milliseconds / 1000),
+                  static_cast<long long>(milliseconds % 1000));
+    return "{\n  \"score\": " + std::to_string(Score()) + ",\n  \"execution_time\": " + seconds +
+           ",\n  \"tests\": [\n";
+}
+
+std::string GradescopeReport::Tail() const
+{
+    return std::string(Entries() == 0 ? "" : "\n") + "  ]\n}\n";
+}
+
+TapReport::TapReport(std::string path, const CaseTable& cases, std::size_t files)
+    : ScoredReport(std::move(path), cases, true)
+{
+    Write("TAP version 13\n1.." + std::to_string(files * cases.Size()) + '\n');
 }
 
 void TapReport::AddEntry(const Entry& entry)
 {
-    count_ = entry.Number;
-    const bool passed = entry.Outcome && entry.Outcome->Passed;
-    lines_ += (passed ? "ok " : "not ok ") + std::to_string(entry.Number) + " - " + TapDescription(entry.Name) + '\n';
-    if (passed)
-        return;
-    lines_ += "  ---\n";
-    if (!entry.Outcome) {
-        lines_ += "  message: " + Yaml(*entry.ReadError) + "\n  ...\n";
-        return;
+    const bool passed = entry.Passed();
+    std::string lines = (passed ? "ok " : "not ok ") + std::to_string(entry.Number) + " - " + TapDescription(entry.Name) + '\n';
+    if (!passed) {
+        lines += "  ---\n";
+        if (!entry.Outcome) {
+            lines += "  message: " + Yaml(*entry.ReadError) + "\n  ...\n";
+        } else {
+            lines += "  message: " + Yaml(entry.Outcome->What) + '\n';
+            // One key per unmet expectation: "hole 3", "result", "steps", each once a case.
+            lines += "  got:\n";
+            for (const UnmetExpectation& u : entry.Outcome->Unmet)
+                lines += "    " + Yaml(u.What) + ": " + Yaml(u.Got) + '\n';
+            lines += "  want:\n";
+            for (const UnmetExpectation& u : entry.Outcome->Unmet)
+                lines += "    " + Yaml(u.What) + ": " + Yaml(u.Want) + '\n';
+            lines += "  points: " + std::to_string(entry.Case.Points) + "\n  ...\n";
+        }
     }
-    lines_ += "  message: " + Yaml(entry.Outcome->What) + '\n';
-    // One key per unmet expectation: "hole 3", "result", "steps", each once a case.
-    lines_ += "  got:\n";
-    for (const UnmetExpectation& u : entry.Outcome->Unmet)
-        lines_ += "    " + Yaml(u.What) + ": " + Yaml(u.Got) + '\n';
-    lines_ += "  want:\n";
-    for (const UnmetExpectation& u : entry.Outcome->Unmet)
-        lines_ += "    " + Yaml(u.What) + ": " + Yaml(u.Want) + '\n';
-    lines_ += "  points: " + std::to_string(entry.Case.Points) + "\n  ...\n";
-}
-
-std::string TapReport::Document() const
-{
-    return "TAP version 13\n1.." + std::to_string(count_) + '\n' + lines_;
+    Write(lines);
 }
 
 }  // namespace sekiran

@@ -43,7 +43,7 @@ int Main(int argc, char** argv)
         RefuseReportOverInput(line);
     } catch (const UsageError& error) {
         std::cerr << "sekiran-run: " << terminal->FromMessage(error.what()) << '\n'
-                  << terminal->FromMessage(UsageText());
+                  << terminal->FromMessage(UsageHint());
         return static_cast<int>(ExitCode::Usage);
     }
     ExitCode code = ExitCode::Ended;

@@ -47,6 +47,12 @@ const OptionRow Options[] = {
      [](CommandLine& c, const Value& v) { c.Gradescope = std::string(v.Text); }},
     {"--tap", RunMode::Grading, ValueForm::Text, {},
      [](CommandLine& c, const Value& v) { c.Tap = std::string(v.Text); }},
+    {"--coderunner", RunMode::Grading, ValueForm::Text, {},
+     [](CommandLine& c, const Value& v) { c.CodeRunner = std::string(v.Text); }},
+    {"--vpl", RunMode::Grading, ValueForm::Text, {},
+     [](CommandLine& c, const Value& v) { c.Vpl = std::string(v.Text); }},
+    {"--prairielearn", RunMode::Grading, ValueForm::Text, {},
+     [](CommandLine& c, const Value& v) { c.PrairieLearn = std::string(v.Text); }},
 };
 
 constexpr std::string_view OthersChoices[] = {"0"};
@@ -80,6 +86,9 @@ const CaseKeyRow CaseKeys[] = {
      }},
     {"points", CaseSide::Expect, ValueForm::Number, {0, UINT32_MAX, "points の点数は 0 から 4294967295 です"}, {},
      "points", [](GradingCase& c, const Value& v) { c.Points = Count(v); }},
+    {"visibility", CaseSide::Expect, ValueForm::Choice,
+     {0, 0, "visibility は visible, hidden, after_due_date, after_published のどれかです"}, VisibilityNames,
+     "visibility", [](GradingCase& c, const Value& v) { c.Shown = static_cast<Visibility>(v.Number); }},
     {"", CaseSide::Expect, ValueForm::HoleCount, StepCount("石の数は 0 から 4294967295 です"), {}, "",
      [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::Hole, v); }},
 };

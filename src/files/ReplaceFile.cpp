@@ -25,6 +25,11 @@ constexpr int LongestLinkChain = 40;
 // How long a save waits for another one of the same file to end.
 constexpr std::chrono::seconds LockWait{10};
 
+FileContent Bytes(std::string_view bytes)
+{
+    return {bytes.size(), [bytes](int fd, const std::string& shownPath) { WriteAll(fd, bytes, shownPath); }};
+}
+
 // What a save writes: the file a chain of links ends at, as a name in its
 // open folder, and the file open for writing when it exists.
 struct Target {
@@ -91,7 +96,7 @@ Target OpenTarget(const std::string& path)
 // When `keep` is given, only where the new file can take the owner, group,
 // permissions and extended attributes of the target: returns false, with nothing changed, when it cannot,
 // or when the folder takes no new file or the rename is refused.
-bool ReplaceByRename(const Target& target, std::string_view content, const struct stat* keep)
+bool ReplaceByRename(const Target& target, const FileContent& content, const struct stat* keep)
 {
     // A folder that may not be written: the file itself may.
     if (keep && faccessat(target.folder.Fd.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
@@ -108,7 +113,7 @@ bool ReplaceByRename(const Target& target, std::string_view content, const struc
             (made.st_mode & 07777) != (keep->st_mode & 07777))
             return false;
     }
-    WriteAll(file.Get(), content, file.ShownPath());
+    content.WriteTo(file.Get(), file.ShownPath());
     FlushFile(file.Get(), file.ShownPath());
     file.Name();
     file.Close();
@@ -123,11 +128,11 @@ bool ReplaceByRename(const Target& target, std::string_view content, const struc
     return true;
 }
 
-void WriteFromStart(int fd, std::string_view bytes, const std::string& path)
+void WriteFromStart(int fd, const FileContent& content, const std::string& path)
 {
     if (lseek(fd, 0, SEEK_SET) != 0)
         throw FileErrorFor(errno, path);
-    WriteAll(fd, bytes, path);
+    content.WriteTo(fd, path);
     FlushFile(fd, path);
 }
 
@@ -143,7 +148,7 @@ void CutAndFlush(int fd, std::size_t size, const std::string& path)
 // file may not be read), is on disk first and goes only once the new content
 // is; a crash in between leaves the old content whole in the file or the
 // copy. When the write fails, the old content is put back.
-void WriteInPlace(const Target& target, int readable, std::string_view content)
+void WriteInPlace(const Target& target, int readable, const FileContent& content)
 {
     const int fd = target.existing.Get();
     const std::string path = target.ShownPath();
@@ -163,7 +168,7 @@ void WriteInPlace(const Target& target, int readable, std::string_view content)
         }
         throw;
     }
-    CutAndFlush(fd, content.size(), path);
+    CutAndFlush(fd, content.Size, path);
     if (copy)
         copy->Remove();
 }
@@ -171,6 +176,11 @@ void WriteInPlace(const Target& target, int readable, std::string_view content)
 }  // namespace
 
 bool ReplaceFile(const std::string& path, std::string_view content, const WithoutCopyCheck& mayWriteWithoutCopy)
+{
+    return ReplaceFile(path, Bytes(content), mayWriteWithoutCopy);
+}
+
+bool ReplaceFile(const std::string& path, const FileContent& content, const WithoutCopyCheck& mayWriteWithoutCopy)
 {
     Target target = OpenTarget(path);
     const std::string shown = target.ShownPath();
@@ -186,7 +196,7 @@ bool ReplaceFile(const std::string& path, std::string_view content, const Withou
         const int flags = fcntl(target.existing.Get(), F_GETFL);
         if (flags < 0 || fcntl(target.existing.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
             throw FileErrorFor(errno, shown);
-        WriteAll(target.existing.Get(), content, shown);
+        content.WriteTo(target.existing.Get(), shown);
         target.existing.Close(shown);
         return true;
     }

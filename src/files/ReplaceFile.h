@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace sekiran {
+
+// What a save writes, when it is too large to hold: its size, and how to
+// write it at a descriptor's offset, as often as asked (throws FileError).
+struct FileContent {
+    std::uint64_t Size = 0;
+    std::function<void(int fd, const std::string& shownPath)> WriteTo;
+};
 
 // Makes `content` the whole content of the file `path` names, so that a
 // failure or a crash leaves the old content whole. Symbolic links, as the
@@ -33,6 +41,8 @@ namespace sekiran {
 // path that can be opened can be saved. Throws FileError.
 using WithoutCopyCheck = std::function<bool(const std::string& path)>;
 bool ReplaceFile(const std::string& path, std::string_view content,
+                 const WithoutCopyCheck& mayWriteWithoutCopy = {});
+bool ReplaceFile(const std::string& path, const FileContent& content,
                  const WithoutCopyCheck& mayWriteWithoutCopy = {});
 
 }  // namespace sekiran

@@ -35,7 +35,8 @@ print "$_\n" for $p->parse_errors;
 const char* const JsonReader = R"(
 import json, sys
 r = json.load(open(sys.argv[1], encoding='utf-8'))
-assert set(r) == {'score', 'tests'}, r.keys()
+assert set(r) == {'score', 'execution_time', 'tests'}, r.keys()
+assert isinstance(r['execution_time'], float) and 0 <= r['execution_time'] < 60
 assert r['score'] == sum(t['score'] for t in r['tests'])
 for t in r['tests']:
     assert set(t) == {'name', 'score', 'max_score', 'status', 'output'}, t.keys()
@@ -114,7 +115,7 @@ TEST_F(Reports, NamesThatNeedEscapingReadBackWhole)
     const Finished tapRead = RunChild(dir.Path, {"perl", "-e", TapReader, tap});
     ASSERT_EQ(tapRead.Exit, 0) << tapRead.Err;
     EXPECT_EQ(tapRead.Out.substr(0, tapRead.Out.find('\n')), "ok 1 - " + dir.Path.string() +
-                                                                  "/a\\#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no>");
+                                                                  "/a\\x23b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no>");
     EXPECT_NE(tapRead.Out.find("errors 0\n"), std::string::npos);
     const Finished jsonRead = RunChild(dir.Path, {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;

@@ -381,7 +381,7 @@ TEST_F(SekiranRunTest, FileErrorsNameTheFileAndUseTheReadersTexts)
                          "): Too many levels of symbolic links\n");
 }
 
-TEST_F(SekiranRunTest, BadArgumentsGetAMessageAndTheUsage)
+TEST_F(SekiranRunTest, BadArgumentsGetAMessageAndAPointerToHelp)
 {
     const std::string add = Example("add.sek");
     const std::vector<std::vector<std::string>> cases = {
@@ -412,7 +412,8 @@ TEST_F(SekiranRunTest, BadArgumentsGetAMessageAndTheUsage)
         const Outcome o = Run(arguments);
         EXPECT_EQ(o.exitCode, 2) << shown;
         EXPECT_EQ(o.err.rfind("sekiran-run: ", 0), 0u) << shown << o.err;
-        EXPECT_NE(o.err.find("使い方: sekiran-run FILE.sek"), std::string::npos) << shown;
+        // The one message and where to read more, as GNU tools say it: not the whole usage.
+        EXPECT_EQ(o.err.substr(o.err.find('\n') + 1), "詳しくは 'sekiran-run --help' を実行してください。\n") << shown;
         EXPECT_EQ(o.out, "") << shown;
     }
 }
@@ -648,7 +649,7 @@ TEST_F(GradingTest, AReportThatWouldReplaceAnInputIsRefusedBeforeAnyCaseRuns)
         const Outcome o = Run(run.arguments);
         EXPECT_EQ(o.exitCode, 2) << run.message;
         EXPECT_EQ(o.err.substr(0, o.err.find('\n')), run.message);
-        EXPECT_NE(o.err.find("使い方: sekiran-run"), std::string::npos);
+        EXPECT_EQ(o.err.substr(o.err.find('\n') + 1), "詳しくは 'sekiran-run --help' を実行してください。\n");
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(ReadFile(submission), ReadFile(correct));
         EXPECT_EQ(ReadFile(cases), casesText);
@@ -818,6 +819,7 @@ TEST_F(GradingTest, OptionsOfTheOtherModeAreUsageErrors)
         {"--cases", cases, correct, "--jobs"},
         {correct, "--jobs", "2"},
         {correct, "--junit", "out.xml"},
+        {correct, "--vpl", "out.txt"},
         {correct, correct},
     };
     for (const auto& a : arguments) {
@@ -827,7 +829,8 @@ TEST_F(GradingTest, OptionsOfTheOtherModeAreUsageErrors)
         const Outcome o = Run(a);
         EXPECT_EQ(o.exitCode, 2) << shown;
         EXPECT_EQ(o.err.rfind("sekiran-run: ", 0), 0u) << shown << o.err;
-        EXPECT_NE(o.err.find("sekiran-run --cases CASES FILE.sek..."), std::string::npos) << shown;
+        EXPECT_EQ(o.err.find("sekiran-run --cases CASES FILE.sek..."), std::string::npos) << shown;
+        EXPECT_NE(o.err.find("'sekiran-run --help'"), std::string::npos) << shown;
         EXPECT_EQ(o.out, "") << shown;
     }
 }

@@ -1,0 +1,20 @@
+#!/bin/bash
+# VPL runs this to evaluate a submission, then runs the vpl_execution it
+# writes and reads that program's output: a comment per case, a block per
+# failed case and the grade, the points of the passed cases. The
+# submission's name is read when it runs, never written into the script.
+cat > vpl_execution <<'EOF_EXECUTION'
+#!/bin/bash
+. ./vpl_environment.sh
+sekiran-run --cases cases.txt --vpl - -- "$VPL_SUBFILE0" 2> errors.txt
+status=$?
+# 0: every case passed, 7: some did not; anything else is a fault of the
+# activity itself (a bad cases.txt), which the student is shown.
+if [ $status -ne 0 ] && [ $status -ne 7 ]; then
+  echo "<|--"
+  sed 's/^/>/' errors.txt
+  echo "--|>"
+  echo "Grade :=>> 0"
+fi
+EOF_EXECUTION
+chmod +x vpl_execution
