@@ -409,6 +409,8 @@ void TFormSekiran::FocusColumn(bool forward)
     QWidget* const focus = QApplication::focusWidget();
     const int column = InWidget(focus, PanelProgram) ? 0 : InWidget(focus, PanelMemory) ? 1 : 2;
     const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    // Qt shows the keyboard focus frame after a Tab key alone; F6 is as much a key.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     switch ((column + (forward ? 1 : 2)) % 3) {
     case 0:
         StringGridProgram->setFocus(reason);
@@ -417,9 +419,10 @@ void TFormSekiran::FocusColumn(bool forward)
         StringGridMemory->setFocus(reason);
         break;
     default:
-        // The console's first control in the tab order that takes the focus.
+        // The console's first control after 終了 in the tab order: F6 and an
+        // Enter after it must never close the window.
         for (QWidget* control : ConsoleTabOrder())
-            if (control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            if (control != ButtonClose && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
                 control->setFocus(reason);
                 break;
             }

@@ -126,12 +126,15 @@ private:
     void SetAccessibleNames();
     // The sizes and the position the window starts with.
     void LayOutAtStart();
+    // 580, or the height of the screen's free area where that is lower.
+    int StartHeight() const;
     // The frame a window manager put around the window; none before it is mapped.
     QMargins WindowManagerFrame() const;
     // Centres the window, with that frame, on the whole desktop; along a side
     // that the screen's free area cannot hold, it starts where that area does.
     void CentreOnDesktop();
-    // Under a window manager, once its frame is known: the frame 580 pixels high.
+    // Under a window manager, once its frame is known: the frame as high as
+    // StartHeight.
     void FitFrame();
 
     void FormCreate();

@@ -305,10 +305,16 @@ void TFormSekiran::LayOutAtStart()
     // The console column lays out its panels only when it is first shown, so
     // PanelConsole still holds the 200 just given to it.
     const int clientWidth = PanelConsole->width() + PanelMemory->width() + PanelProgram->width();
-    resize(clientWidth, WindowHeight);
+    resize(clientWidth, StartHeight());
     static_cast<CaptionPanel*>(centralWidget())->LayOut();
     CentreOnDesktop();
+}
 
+int TFormSekiran::StartHeight() const
+{
+    // A screen too low for it (a small one at a high scale) gets a lower
+    // window, so that nothing of it, 終了 included, is out of reach.
+    return std::min(WindowHeight, screen()->availableGeometry().height());
 }
 
 QMargins TFormSekiran::WindowManagerFrame() const
@@ -346,12 +352,11 @@ void TFormSekiran::FitFrame()
     if (margins.isNull())
         return;  // no window manager, or no frame yet: the inside stays 580 high
     frameFitted_ = true;
-    // The whole window, frame included, is 580 high; the panels follow the
-    // inside as after any resize, so the close button keeps its distance to
-    // the column's bottom.
-    resize(width(), WindowHeight - margins.top() - margins.bottom());
+    // The whole window, frame included, is 580 high, or as high as the free
+    // area; the panels follow the inside as after any resize, so the close
+    // button keeps its distance to the column's bottom.
+    resize(width(), StartHeight() - margins.top() - margins.bottom());
     CentreOnDesktop();
 }
-
 
 }  // namespace sekiran
