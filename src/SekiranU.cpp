@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include "files/ProgramFile.h"
 #include "gui/ApplicationTitle.h"
 #include "gui/ConsoleText.h"
+#include "gui/DroppedFile.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/PastedText.h"
 #include "gui/ProgramGridModel.h"
@@ -243,7 +245,34 @@ void TFormSekiran::Yield()
 bool TFormSekiran::eventFilter(QObject* watched, QEvent* event)
 {
     refresh_->EventArrives(event->type());
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Before any control sees it: a cell would take the files' names as text.
+        if (widget && widget->window() == this && FileDragEvent(*static_cast<QDropEvent*>(event)))
+            return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFormSekiran::FileDragEvent(QDropEvent& event)
+{
+    const std::optional<QString> file = DroppedFile(*event.mimeData());
+    if (!file)
+        return false;
+    event.acceptProposedAction();
+    if (event.type() != QEvent::Drop)
+        return true;
+    const QByteArray name = QFile::encodeName(*file);
+    // After the drop has been answered: the program that dragged it waits
+    // for that answer, and the save question may keep us a while.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = std::string(name.constData(), name.size())] {
+            Guarded([&] { document_.OpenFile(path); });
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void TFormSekiran::ShowFileName(const std::string& fileName)

@@ -17,6 +17,7 @@
 class QAbstractButton;
 class QAction;
 class QDialog;
+class QDropEvent;
 class QLineEdit;
 
 namespace sekiran {
@@ -80,6 +81,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A drag or drop of files anywhere on the window: the first program file
+    // opens as Open opens it. False for a drop that holds no file.
+    bool FileDragEvent(QDropEvent& event);
+
     // The core calls these through its screen interfaces.
     void ShowConsoleState(ConsoleState state) override;
     void ShowOperandMessage() override;

@@ -84,11 +84,16 @@ void Document::New()
 
 void Document::Open()
 {
-    std::optional<std::string> path = screen_.ChooseOpenPath();
-    if (!path || !ConfirmDiscard())
+    if (std::optional<std::string> path = screen_.ChooseOpenPath())
+        OpenFile(std::move(*path));
+}
+
+void Document::OpenFile(std::string path)
+{
+    if (!ConfirmDiscard())
         return;
     Clear();
-    SetFileName(std::move(*path));
+    SetFileName(std::move(path));
     // Before reading: a change made while it is read is a change since.
     known_ = IdentityOf(fileName_);
     try {

@@ -43,6 +43,8 @@ public:
     // changed since the document last read or wrote it.
     void New();
     void Open();
+    // Open with its file already chosen (a file dropped on the window).
+    void OpenFile(std::string path);
     void Save();
     void SaveAs();
     // Before the program is given up (New, Open, closing, the session's

@@ -89,6 +89,9 @@ void TFormSekiran::BuildWindow()
     setObjectName("FormSekiran");
     setWindowTitle(QStringLiteral("原始計算器　Sekiran"));
     setFont(Face(PGothic, 12));
+    // Files dropped anywhere open (TFormSekiran::FileDragEvent): a drop where
+    // no control takes one comes to the window.
+    setAcceptDrops(true);
 
     BuildPanels();
     BuildConsole();
