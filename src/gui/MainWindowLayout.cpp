@@ -290,9 +290,15 @@ void TFormSekiran::SetAccessibleNames()
     };
     for (auto [widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
-    // The editor holds the focus for its grid, so it is what a reader announces.
+    // The cell with the focus by its row and its column's caption:
+    // "プログラム, 3 行, 対象".
     for (EditingGrid* grid : {StringGridProgram, StringGridMemory})
-        grid->Editor()->setAccessibleName(grid->accessibleName());
+        grid->SetCellName([grid](int row, int column) {
+            return QStringLiteral("%1, %2 行, %3")
+                .arg(grid->accessibleName())
+                .arg(row)
+                .arg(grid->CellText(0, column).trimmed());
+        });
 }
 
 void TFormSekiran::LayOutAtStart()
