@@ -260,6 +260,11 @@ bool TFormSekiran::FileDragEvent(QDropEvent& event)
     const std::optional<QString> file = DroppedFile(*event.mimeData());
     if (!file)
         return false;
+    // While a box or dialog is open the window takes no command.
+    if (QApplication::activeModalWidget()) {
+        event.ignore();
+        return true;
+    }
     event.acceptProposedAction();
     if (event.type() != QEvent::Drop)
         return true;

@@ -97,10 +97,18 @@ void DropTest::TheSaveQuestionComesFirst()
     TypeInto(ProgramGrid(), "I");
     QVERIFY(form->Document().Modified());
 
-    watchdog->ExpectBox("キャンセル");
+    QString question;
+    bool takenWhileAsked = true;
+    watchdog->Expect([&](QWidget* modal) {
+        question = static_cast<QMessageBox*>(modal)->text();
+        // The window takes no second drop while it asks.
+        takenWhileAsked = Drop(ProgramGrid()->Editor(), *Files({path}));
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
     QVERIFY(Drop(ProgramGrid()->Editor(), *Files({path})));
-    QTRY_COMPARE(watchdog->Boxes().size(), std::size_t{1});
-    QCOMPARE(watchdog->Boxes()[0].Text, QStringLiteral("現在のプログラムを保存しますか"));
+    QTRY_COMPARE(watchdog->Pending(), std::size_t{0});
+    QCOMPARE(question, QStringLiteral("現在のプログラムを保存しますか"));
+    QVERIFY(!takenWhileAsked);
     // Cancelled: the open is given up and the typed program stays.
     QTest::qWait(50);
     QCOMPARE(FileName(), QStringLiteral("New.sek"));

@@ -70,8 +70,10 @@ void ScreenScaleTest::init()
 
 void ScreenScaleTest::TitleBarAndMenuAreOnTheScreen()
 {
-    qInfo("scale %s, screen %dx%d logical", qgetenv("QT_SCALE_FACTOR").constData(), form->screen()->size().width(),
-          form->screen()->size().height());
+    const QRect frame = form->frameGeometry();
+    qInfo("scale %s, screen %dx%d logical, frame %dx%d at %d,%d", qgetenv("QT_SCALE_FACTOR").constData(),
+          form->screen()->size().width(), form->screen()->size().height(), frame.width(), frame.height(), frame.x(),
+          frame.y());
     const QRect free = form->screen()->availableGeometry();
     const QRect desktop = form->screen()->virtualGeometry();
     const QSize size = form->frameGeometry().size();
