@@ -359,7 +359,7 @@ void TFormSekiran::FitFrame()
         return;
     const QMargins margins = WindowManagerFrame();
     if (margins.isNull())
-        return;  // no window manager, or no frame yet: the inside stays 580 high
+        return;  // no window manager, or no frame yet: the inside keeps StartHeight
     frameFitted_ = true;
     // The whole window, frame included, is 580 high, or as high as the free
     // area; the panels follow the inside as after any resize, so the close
