@@ -87,9 +87,19 @@ for section in man1 ja/man1; do
     pages+=("usr/share/man/$section/$exe.1.gz")
   done
 done
+version=$(dpkg-deb -f "$deb" Version)
+# The release's date as the metainfo lists it.
+released=$(sed -n "s/.*<release version=\"$version\" date=\"\([0-9-]*\)\".*/\1/p" "$root/$metainfo" 2>/dev/null || true)
+[ -n "$released" ] || fail "the metainfo lists no release $version"
 for page in "${pages[@]}"; do
   expect_file "$page"
   [ -f "$root/$page" ] || continue
+  # .TH NAME SECTION DATE "Sekiran VERSION" ...: the package's version and its release's date.
+  heading=$(zcat "$root/$page" | grep -m1 '^\.TH ' || true)
+  case "$heading" in
+    ".TH "*" 1 $released \"Sekiran $version\" "*) ;;
+    *) fail "/$page is headed '$heading', not for $version of $released" ;;
+  esac
   # groff -ww shows every warning, also lines it cannot break at 80 columns.
   warnings=$(zcat "$root/$page" | preconv -e UTF-8 | groff -ww -z -Tutf8 -man 2>&1) ||
     fail "groff failed on /$page"

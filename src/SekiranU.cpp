@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "files/ProgramFile.h"
 #include "gui/ApplicationTitle.h"
 #include "gui/ConsoleText.h"
+#include "gui/DroppedFile.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/PastedText.h"
 #include "gui/ProgramGridModel.h"
@@ -254,7 +256,39 @@ bool TFormSekiran::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Quit && watched == qApp && sessionEndsUnasked_)
         closingUnasked_ = true;
     refresh_->EventArrives(event->type());
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Before any control sees it: a cell would take the files' names as text.
+        if (widget && widget->window() == this && FileDragEvent(*static_cast<QDropEvent*>(event)))
+            return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFormSekiran::FileDragEvent(QDropEvent& event)
+{
+    const std::optional<QString> file = DroppedFile(*event.mimeData());
+    if (!file)
+        return false;
+    // While a box or dialog is open the window takes no command.
+    if (QApplication::activeModalWidget()) {
+        event.ignore();
+        return true;
+    }
+    event.acceptProposedAction();
+    if (event.type() != QEvent::Drop)
+        return true;
+    const QByteArray name = QFile::encodeName(*file);
+    // After the drop has been answered: the program that dragged it waits
+    // for that answer, and the save question may keep us a while.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = std::string(name.constData(), name.size())] {
+            Guarded([&] { document_.OpenFile(path); });
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void TFormSekiran::ShowFileName(const std::string& fileName)
@@ -487,6 +521,8 @@ void TFormSekiran::FocusColumn(bool forward)
     QWidget* const focus = QApplication::focusWidget();
     const int column = InWidget(focus, PanelProgram) ? 0 : InWidget(focus, PanelMemory) ? 1 : 2;
     const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    // Qt shows the keyboard focus frame after a Tab key alone; F6 is as much a key.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     switch ((column + (forward ? 1 : 2)) % 3) {
     case 0:
         StringGridProgram->setFocus(reason);
@@ -495,9 +531,10 @@ void TFormSekiran::FocusColumn(bool forward)
         StringGridMemory->setFocus(reason);
         break;
     default:
-        // The console's first control in the tab order that takes the focus.
+        // The console's first control after 終了 in the tab order: F6 and an
+        // Enter after it must never close the window.
         for (QWidget* control : ConsoleTabOrder())
-            if (control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            if (control != ButtonClose && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
                 control->setFocus(reason);
                 break;
             }

@@ -17,6 +17,7 @@
 class QAbstractButton;
 class QAction;
 class QDialog;
+class QDropEvent;
 class QLineEdit;
 
 namespace sekiran {
@@ -85,6 +86,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A drag or drop of files anywhere on the window: the first program file
+    // opens as Open opens it. False for a drop that holds no file.
+    bool FileDragEvent(QDropEvent& event);
+
     // The core calls these through its screen interfaces.
     void ShowConsoleState(ConsoleState state) override;
     void ShowOperandMessage() override;
@@ -135,12 +140,15 @@ private:
     void SetAccessibleNames();
     // The sizes and the position the window starts with.
     void LayOutAtStart();
+    // 580, or the height of the screen's free area where that is lower.
+    int StartHeight() const;
     // The frame a window manager put around the window; none before it is mapped.
     QMargins WindowManagerFrame() const;
     // Centres the window, with that frame, on the whole desktop; along a side
     // that the screen's free area cannot hold, it starts where that area does.
     void CentreOnDesktop();
-    // Under a window manager, once its frame is known: the frame 580 pixels high.
+    // Under a window manager, once its frame is known: the frame as high as
+    // StartHeight.
     void FitFrame();
 
     void FormCreate();

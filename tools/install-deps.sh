@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev perl python3
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool openbox
+  dbus-daemon at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
 )
 

@@ -86,11 +86,16 @@ void Document::New()
 
 void Document::Open()
 {
-    std::optional<std::string> path = screen_.ChooseOpenPath();
-    if (!path || !ConfirmDiscard())
+    if (std::optional<std::string> path = screen_.ChooseOpenPath())
+        OpenFile(std::move(*path));
+}
+
+void Document::OpenFile(std::string path)
+{
+    if (!ConfirmDiscard())
         return;
-    if (const std::vector<std::string> copies = LeftCopiesOf(*path); !copies.empty()) {
-        switch (screen_.AskOpenLeftCopy(*path, copies.front())) {
+    if (const std::vector<std::string> copies = LeftCopiesOf(path); !copies.empty()) {
+        switch (screen_.AskOpenLeftCopy(path, copies.front())) {
         case SaveAnswer::Yes:
             path = copies.front();
             break;
@@ -101,7 +106,7 @@ void Document::Open()
         }
     }
     Clear();
-    SetFileName(std::move(*path));
+    SetFileName(std::move(path));
     // Before reading: a change made while it is read is a change since.
     known_ = IdentityOf(fileName_);
     try {

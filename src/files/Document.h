@@ -45,6 +45,8 @@ public:
     // interrupted save left of the chosen file, when there is one.
     void New();
     void Open();
+    // Open with its file already chosen (a file dropped on the window).
+    void OpenFile(std::string path);
     void Save();
     void SaveAs();
     // Before the program is given up (New, Open, closing, the session's

@@ -89,6 +89,9 @@ void TFormSekiran::BuildWindow()
     setObjectName("FormSekiran");
     setWindowTitle(QStringLiteral("原始計算器　Sekiran"));
     setFont(Face(PGothic, 12));
+    // Files dropped anywhere open (TFormSekiran::FileDragEvent): a drop where
+    // no control takes one comes to the window.
+    setAcceptDrops(true);
 
     BuildPanels();
     BuildConsole();
@@ -287,9 +290,15 @@ void TFormSekiran::SetAccessibleNames()
     };
     for (auto [widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
-    // The editor holds the focus for its grid, so it is what a reader announces.
+    // The cell with the focus by its row and its column's caption:
+    // "プログラム, 3 行, 対象".
     for (EditingGrid* grid : {StringGridProgram, StringGridMemory})
-        grid->Editor()->setAccessibleName(grid->accessibleName());
+        grid->SetCellName([grid](int row, int column) {
+            return QStringLiteral("%1, %2 行, %3")
+                .arg(grid->accessibleName())
+                .arg(row)
+                .arg(grid->CellText(0, column).trimmed());
+        });
 }
 
 void TFormSekiran::LayOutAtStart()
@@ -305,10 +314,16 @@ void TFormSekiran::LayOutAtStart()
     // The console column lays out its panels only when it is first shown, so
     // PanelConsole still holds the 200 just given to it.
     const int clientWidth = PanelConsole->width() + PanelMemory->width() + PanelProgram->width();
-    resize(clientWidth, WindowHeight);
+    resize(clientWidth, StartHeight());
     static_cast<CaptionPanel*>(centralWidget())->LayOut();
     CentreOnDesktop();
+}
 
+int TFormSekiran::StartHeight() const
+{
+    // A screen too low for it (a small one at a high scale) gets a lower
+    // window, so that nothing of it, 終了 included, is out of reach.
+    return std::min(WindowHeight, screen()->availableGeometry().height());
 }
 
 QMargins TFormSekiran::WindowManagerFrame() const
@@ -344,14 +359,13 @@ void TFormSekiran::FitFrame()
         return;
     const QMargins margins = WindowManagerFrame();
     if (margins.isNull())
-        return;  // no window manager, or no frame yet: the inside stays 580 high
+        return;  // no window manager, or no frame yet: the inside keeps StartHeight
     frameFitted_ = true;
-    // The whole window, frame included, is 580 high; the panels follow the
-    // inside as after any resize, so the close button keeps its distance to
-    // the column's bottom.
-    resize(width(), WindowHeight - margins.top() - margins.bottom());
+    // The whole window, frame included, is 580 high, or as high as the free
+    // area; the panels follow the inside as after any resize, so the close
+    // button keeps its distance to the column's bottom.
+    resize(width(), StartHeight() - margins.top() - margins.bottom());
     CentreOnDesktop();
 }
-
 
 }  // namespace sekiran

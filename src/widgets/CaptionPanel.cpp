@@ -1,13 +1,42 @@
 #include "widgets/CaptionPanel.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 
 namespace sekiran {
 
+namespace {
+
+// For a screen reader a panel that holds a caption alone is a text (a
+// column's title, the program's file), one with controls a group of them.
+class AccessibleCaptionPanel : public QAccessibleWidget {
+public:
+    explicit AccessibleCaptionPanel(QWidget* panel) : QAccessibleWidget(panel) {}
+
+    QAccessible::Role role() const override
+    {
+        return childCount() == 0 && !widget()->accessibleName().isEmpty() ? QAccessible::StaticText
+                                                                           : QAccessible::Grouping;
+    }
+};
+
+QAccessibleInterface* CaptionPanelAccessible(const QString&, QObject* object)
+{
+    auto* panel = dynamic_cast<CaptionPanel*>(object);
+    return panel ? new AccessibleCaptionPanel(panel) : nullptr;
+}
+
+}  // namespace
+
 CaptionPanel::CaptionPanel(const QString& objectName, QWidget* parent) : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(CaptionPanelAccessible);
+        return true;
+    }();
+    (void)accessible;
     setObjectName(objectName);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -18,6 +47,8 @@ void CaptionPanel::SetCaption(const QString& caption)
     if (caption == caption_)
         return;
     caption_ = caption;
+    // What the panel shows is its name, without the blanks that place it.
+    setAccessibleName(caption.trimmed());
     update();
 }
 

@@ -180,6 +180,19 @@ void EditingGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     // history, so Ctrl+Z never replays another cell's edits into this one.
     editor_->setText(current.data().toString());
     editor_->selectAll();
+    NameEditor();
+}
+
+void EditingGrid::SetCellName(std::function<QString(int row, int column)> name)
+{
+    cellName_ = std::move(name);
+    NameEditor();
+}
+
+void EditingGrid::NameEditor()
+{
+    if (cellName_ && currentIndex().isValid())
+        editor_->setAccessibleName(cellName_(Row(), Column()));
 }
 
 void EditingGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

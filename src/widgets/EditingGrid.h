@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QTableView>
+#include <functional>
 
 #include "widgets/CellEditor.h"
 
@@ -49,6 +50,9 @@ public:
     // What the cell shows, fixed cells included.
     QString CellText(int row, int column) const;
     CellEditor* Editor() const { return editor_; }
+    // The editor's name for a screen reader, given the current cell: the
+    // editor holds the grid's focus, so it is what a reader announces.
+    void SetCellName(std::function<QString(int row, int column)> name);
 
 signals:
     // Every character the grid receives, before the editor acts on it.
@@ -69,6 +73,7 @@ protected:
 private:
     void PlaceEditor();
     void ShowCurrentText();
+    void NameEditor();
     void MoveByTab(bool forward);
     bool LeaveTextSideways(const QKeyEvent& key);
     // What eventFilter routes to; a true result eats the event.
@@ -84,6 +89,7 @@ private:
     CellEditor* editor_ = nullptr;
     QAbstractButton* corner_ = nullptr;
     QString cornerText_;
+    std::function<QString(int, int)> cellName_;
     // A click from outside the grid gave the editor the focus; no mouse press
     // in the grid has arrived since.
     bool focusedByClick_ = false;

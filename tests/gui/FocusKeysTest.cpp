@@ -21,6 +21,8 @@ private slots:
     void F6GoesFromColumnToColumn_data();
     void F6GoesFromColumnToColumn();
     void F6OutOfTheMemoryTableCommitsIt();
+    void EnterAfterF6KeepsTheWindow_data();
+    void EnterAfterF6KeepsTheWindow();
     void EnterPressesTheFocusedButton();
 
 private:
@@ -65,10 +67,10 @@ void FocusKeysTest::F6GoesFromColumnToColumn_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("to");
     QTest::newRow("program, F6") << "StringGridProgram" << "F6" << "StringGridMemory";
-    QTest::newRow("memory, F6") << "StringGridMemory" << "F6" << "ButtonClose";
+    QTest::newRow("memory, F6") << "StringGridMemory" << "F6" << "SpinEditStart";
     QTest::newRow("console, F6") << "EditJikkou" << "F6" << "StringGridProgram";
     QTest::newRow("all round") << "StringGridProgram" << "F6 F6 F6" << "StringGridProgram";
-    QTest::newRow("program, Shift+F6") << "StringGridProgram" << "shift+F6" << "ButtonClose";
+    QTest::newRow("program, Shift+F6") << "StringGridProgram" << "shift+F6" << "SpinEditStart";
     QTest::newRow("console, Shift+F6") << "ButtonClose" << "shift+F6" << "StringGridMemory";
     QTest::newRow("memory, Shift+F6") << "StringGridMemory" << "shift+F6" << "StringGridProgram";
 }
@@ -97,8 +99,36 @@ void FocusKeysTest::F6OutOfTheMemoryTableCommitsIt()
     Keys("ctrl+a 4 2");
     QCOMPARE(form->Machine().Memory.Count(3), 0u);
     Keys("F6");
-    QCOMPARE(Focused(), QStringLiteral("ButtonClose"));
+    QCOMPARE(Focused(), QStringLiteral("SpinEditStart"));
     QCOMPARE(form->Machine().Memory.Count(3), 42u);
+}
+
+void FocusKeysTest::EnterAfterF6KeepsTheWindow_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("memory, F6") << "StringGridMemory" << "F6";
+    QTest::newRow("program, Shift+F6") << "StringGridProgram" << "shift+F6";
+}
+
+void FocusKeysTest::EnterAfterF6KeepsTheWindow()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, key);
+    form->Machine().Program.SetLine(1, {"I", "2", ""});
+    form->findChild<QWidget*>(from)->setFocus();
+    QVERIFY(!form->testAttribute(Qt::WA_KeyboardFocusChange));
+    Keys(key);
+    QCOMPARE(Focused(), QStringLiteral("SpinEditStart"));
+    // The focus frame shows, as after Tab.
+    QVERIFY(form->testAttribute(Qt::WA_KeyboardFocusChange));
+    Keys("Return");
+    QVERIFY(form->isVisible());
+    QCOMPARE(Focused(), QStringLiteral("SpinEditStart"));
+    QCOMPARE(form->Machine().Program.Line(1).Operation, std::string("I"));
+    // Tab still goes on from there as before.
+    Keys("Tab Tab Tab Tab");
+    QCOMPARE(Focused(), QStringLiteral("ButtonStandBy"));
 }
 
 void FocusKeysTest::EnterPressesTheFocusedButton()

@@ -21,6 +21,7 @@ private slots:
     void init();
     void cleanup() { form.reset(); }
     void TitleBarAndMenuAreOnTheScreen();
+    void LowScreenTakesTheWholeFrame();
     void ConsoleCaptionsShowWhole();
 
 private:
@@ -63,13 +64,16 @@ void ScreenScaleTest::init()
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QTRY_VERIFY(!form->windowHandle()->frameMargins().isNull());
-    QTRY_COMPARE(form->frameGeometry().height(), 580);
+    // 580 high where the screen's free area holds that, else as high as it.
+    QTRY_COMPARE(form->frameGeometry().height(), std::min(580, form->screen()->availableGeometry().height()));
 }
 
 void ScreenScaleTest::TitleBarAndMenuAreOnTheScreen()
 {
-    qInfo("scale %s, screen %dx%d logical", qgetenv("QT_SCALE_FACTOR").constData(), form->screen()->size().width(),
-          form->screen()->size().height());
+    const QRect frame = form->frameGeometry();
+    qInfo("scale %s, screen %dx%d logical, frame %dx%d at %d,%d", qgetenv("QT_SCALE_FACTOR").constData(),
+          form->screen()->size().width(), form->screen()->size().height(), frame.width(), frame.height(), frame.x(),
+          frame.y());
     const QRect free = form->screen()->availableGeometry();
     const QRect desktop = form->screen()->virtualGeometry();
     const QSize size = form->frameGeometry().size();
@@ -107,6 +111,28 @@ void ScreenScaleTest::ConsoleCaptionsShowWhole()
     auto* console = form->findChild<CaptionPanel*>("PanelConsole");
     const auto [left, right] = InkColumns(console, 0, console->height());
     QVERIFY(left > 2 && right < console->width() - 2);
+}
+
+void ScreenScaleTest::LowScreenTakesTheWholeFrame()
+{
+    const QRect free = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    QVERIFY2(frame.top() >= free.top() && frame.bottom() <= free.bottom(),
+             qPrintable(QStringLiteral("frame %1 to %2, free area %3 to %4")
+                            .arg(frame.top()).arg(frame.bottom()).arg(free.top()).arg(free.bottom())));
+    // The inside keeps its 908 pixels whatever the height.
+    QCOMPARE(form->width(), 908);
+    // The lowest controls of each column are inside the window and apart.
+    auto* close = form->findChild<QWidget*>("ButtonClose");
+    auto* pause = form->findChild<QWidget*>("ButtonPause");
+    const QRect closeOnScreen(close->mapToGlobal(QPoint(0, 0)), close->size());
+    QVERIFY(free.contains(closeOnScreen));
+    QVERIFY(form->rect().contains(QRect(close->mapTo(form.get(), QPoint(0, 0)), close->size())));
+    QVERIFY(close->mapTo(form.get(), QPoint(0, 0)).y() > pause->mapTo(form.get(), QPoint(0, pause->height())).y());
+    for (const char* grid : {"StringGridProgram", "StringGridMemory"}) {
+        auto* widget = form->findChild<QWidget*>(grid);
+        QVERIFY2(widget->mapTo(form.get(), QPoint(0, widget->height())).y() <= form->height(), grid);
+    }
 }
 
 QTEST_MAIN(ScreenScaleTest)
