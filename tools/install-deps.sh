@@ -9,6 +9,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool openbox
   dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
+  emscripten nodejs npm chromium
 )
 
 missing=()
