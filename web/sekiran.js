@@ -10,8 +10,11 @@ const ShiftJis = (() => {
   // Every code CP932 has, in the order whose first code of a character is
   // the one the desktop's converter writes: the lowest, except that the
   // IBM extensions (0xFA..0xFC) win over their NEC-selected copies (0xED, 0xEE).
+  // All codes are decoded in one call, each followed by an LF, which no
+  // code holds: a code that is not CP932 decodes to U+FFFD (and its
+  // trail byte, when that is ASCII).
   const codes = [];
-  for (let b = 0; b < 0x80; ++b) codes.push([b]);
+  for (let b = 0; b < 0x80; ++b) if (b !== 0x0A) codes.push([b]);
   for (let b = 0xA1; b <= 0xDF; ++b) codes.push([b]);
   const leads = [];
   for (let l = 0x81; l <= 0x9F; ++l) leads.push(l);
@@ -19,12 +22,17 @@ const ShiftJis = (() => {
   leads.push(0xED, 0xEE);
   for (const l of leads)
     for (let t = 0x40; t <= 0xFC; ++t) if (t !== 0x7F) codes.push([l, t]);
-  for (const code of codes) {
-    const text = decoder.decode(new Uint8Array(code));
-    if (text.length === 0 || text.includes('\uFFFD') || [...text].length !== 1) continue;
-    if (code.length === 2 && text.codePointAt(0) < 0x80) continue;
+  const all = new Uint8Array(codes.reduce((n, c) => n + c.length + 1, 0));
+  let at = 0;
+  for (const code of codes) { all.set(code, at); at += code.length; all[at++] = 0x0A; }
+  const texts = decoder.decode(all).split('\n');
+  encodeTable.set('\n', [0x0A]);
+  codes.forEach((code, i) => {
+    const text = texts[i];
+    if (text.length === 0 || text.includes('\uFFFD') || [...text].length !== 1) return;
+    if (code.length === 2 && text.codePointAt(0) < 0x80) return;
     if (!encodeTable.has(text)) encodeTable.set(text, code);
-  }
+  });
   return {
     // Bytes that are not Shift-JIS show as U+FFFD.
     Decode(bytes) { return decoder.decode(bytes); },
@@ -239,8 +247,13 @@ function RefreshConsole() {
   const line = core._GyouNo();
   for (let r = 1; r <= 255; ++r) programRowHeads[r].classList.toggle('exec', numbersShown && r === line);
 }
+// What each memory cell shows: a count, or null while it holds typed text.
+const shownCounts = [];
 function RefreshMemory() {
   for (let h = 1; h <= 255; ++h) {
+    const count = core._CellTyped(h) ? null : core._Count(h);
+    if (count !== null && count === shownCounts[h]) continue;
+    shownCounts[h] = count;
     const text = ReturnedText(core._CellText(h));
     if (memoryCells[h].value !== text) memoryCells[h].value = text;
   }

@@ -2,7 +2,7 @@
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
-import { join, extname, dirname } from 'node:path';
+import { join, extname, dirname, basename } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
@@ -80,12 +80,15 @@ export async function AnswerBox(page, label) {
   await page.locator('#Boxes .box').last().getByRole('button', { name: label }).click();
 }
 
-// Opens `file` through File → Open and the file input.
+// Opens `file` through File → Open and the file input, and waits for its
+// name in the program's title.
 export async function OpenFile(page, file) {
   const chooser = page.waitForEvent('filechooser');
   await page.locator('#MenuFile').click();
   await page.locator('#SubMenuOpen').click();
   await (await chooser).setFiles(file);
+  await page.waitForFunction((name) => document.getElementById('PanelProgramTop').textContent === `プログラム（${name}）`,
+    basename(file));
 }
 
 // Types `text` with real keys, a TAB as the Tab key.
@@ -95,4 +98,34 @@ export async function TypeKeys(page, text) {
     if (i) await page.keyboard.press('Tab');
     if (parts[i]) await page.keyboard.type(parts[i]);
   }
+}
+
+// Types the counts into their holes, then presses Prepare with the mouse,
+// which takes them in.
+export async function PrepareWith(page, holes) {
+  for (const [h, count] of Object.entries(holes)) {
+    await hole(page, h).click();
+    await page.keyboard.type(String(count));
+  }
+  await page.locator('#ButtonStandBy').click();
+}
+// Presses Run and waits for the console to be Stopped again.
+export async function RunToEnd(page) {
+  await page.locator('#ButtonRun').click();
+  await page.waitForFunction(() => !document.getElementById('ButtonStandBy').disabled);
+}
+export async function Console(page) {
+  return page.evaluate(() => ({
+    line: document.getElementById('EditGyouNo').value.trim(),
+    steps: document.getElementById('EditStep').value.trim(),
+  }));
+}
+// The counts of the holes 1..n as the memory table shows them.
+export async function Holes(page, n) {
+  return page.evaluate((n) => Array.from({ length: n }, (_, i) =>
+    document.querySelector(`#StringGridMemory input[data-row="${i + 1}"]`).value.trim()), n);
+}
+export async function Menu(page, menu, item) {
+  await page.locator('#' + menu).click();
+  await page.locator('#' + item).click();
 }
