@@ -616,7 +616,7 @@ async function OpenLink(fragment) {
   } catch {
     core._New();
     Refresh();
-    await ErrorReport('リンクからプログラムを読めませんでした。空のプログラムで始めます。');
+    ErrorReport('リンクからプログラムを読めませんでした。空のプログラムで始めます。');
     return;
   }
   const path = ModulePath('New.sek');
@@ -752,6 +752,7 @@ SekiranModule({ page }).then(async (module) => {
   Refresh();
   $('ButtonClose').focus();
   if (location.hash.length > 1) await OpenLink(location.hash.slice(1));
+  window.sekiranRunDepth = () => core._RunDepth();
   window.sekiranReady = true;
   document.body.dataset.ready = 'true';
 });
