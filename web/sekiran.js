@@ -33,6 +33,11 @@ const ShiftJis = (() => {
     if (code.length === 2 && text.codePointAt(0) < 0x80) return;
     if (!encodeTable.has(text)) encodeTable.set(text, code);
   });
+  // Characters that the desktop's converter writes as a code that reads back
+  // as another character: ¢ £ ¥ ¬ — ‖ ‾ − 〜.
+  for (const [c, code] of [[0xA2, [0x81, 0x91]], [0xA3, [0x81, 0x92]], [0xA5, [0x5C]], [0xAC, [0x81, 0xCA]],
+    [0x2014, [0x81, 0x5C]], [0x2016, [0x81, 0x61]], [0x203E, [0x7E]], [0x2212, [0x81, 0x7C]], [0x301C, [0x81, 0x60]]])
+    encodeTable.set(String.fromCodePoint(c), code);
   return {
     // Bytes that are not Shift-JIS show as U+FFFD.
     Decode(bytes) { return decoder.decode(bytes); },
@@ -753,6 +758,7 @@ SekiranModule({ page }).then(async (module) => {
   $('ButtonClose').focus();
   if (location.hash.length > 1) await OpenLink(location.hash.slice(1));
   window.sekiranRunDepth = () => core._RunDepth();
+  window.sekiranShiftJis = ShiftJis;
   window.sekiranReady = true;
   document.body.dataset.ready = 'true';
 });
