@@ -137,6 +137,13 @@ BuildGrid(programGrid, ['行番号', '　動作', '　対象', '　コメント'
 });
 BuildGrid(memoryGrid, ['穴番号', '　石の数'], [72, 128], 255, (r, c, input) => { memoryCells[r] = input; });
 
+const execMark = document.createElement('div');
+execMark.id = 'ExecMark';
+execMark.hidden = true;
+execMark.setAttribute('aria-hidden', 'true');
+execMark.textContent = '▶';
+programGrid.append(execMark);
+
 const buttons = { s: $('ButtonStandBy'), t: $('ButtonTrace'), r: $('ButtonRun'), p: $('ButtonPause') };
 
 // --- Boxes: the page's own modal message boxes -------------------------------
@@ -249,8 +256,13 @@ function RefreshConsole() {
     $('EditGyouNo').value = Utf8Returned(core._GyouNoText());
     $('EditStep').value = Utf8Returned(core._StepText());
   }
+  // The execution line's mark is one element over the row numbers, moved
+  // without laying the table out again.
   const line = core._GyouNo();
-  for (let r = 1; r <= 255; ++r) programRowHeads[r].classList.toggle('exec', numbersShown && r === line);
+  const head = programRowHeads[line];
+  execMark.hidden = !numbersShown || !head;
+  if (head) execMark.style.transform = `translateY(${head.offsetTop}px)`;
+  if (head) execMark.dataset.row = line;
 }
 // What each memory cell shows: a count, or null while it holds typed text.
 const shownCounts = [];
@@ -279,12 +291,20 @@ function Refresh() { RefreshConsole(); RefreshMemory(); RefreshProgram(); }
 const channel = new MessageChannel();
 let runScheduled = false;
 let runPending = false;
+// The changed texts are shown at most every 40 ms, and when the run ends:
+// a page whose texts did not change is not painted again at the browser's turn.
+const RefreshMs = 40;
+let lastRefresh = 0;
 channel.port1.onmessage = () => {
   runScheduled = false;
   if (boxes.length) return;  // a modal box holds the run, as its own event loop would
   runPending = core._ResumeRun() !== 0;
-  RefreshConsole();
-  RefreshMemory();
+  const now = performance.now();
+  if (!runPending || now - lastRefresh >= RefreshMs) {
+    lastRefresh = now;
+    RefreshConsole();
+    RefreshMemory();
+  }
   ScheduleRun();
 };
 function ScheduleRun() {

@@ -33,7 +33,7 @@ test('the first program typed with real keys adds hole 2 into hole 1', async () 
   assert.equal(await value(page.getByLabel('実行行', { exact: true })), '        5');
   assert.equal(await value(page.getByLabel('ステップ', { exact: true })), '       14');
   assert.equal(await cell(page, 1, 3).inputValue(), 'take a stone');
-  assert.ok(await page.locator('#StringGridProgramRow5').evaluate((th) => th.classList.contains('exec')));
+  assert.equal(await page.locator('#ExecMark').getAttribute('data-row'), '5');
   assert.deepEqual(page.errors, []);
   // Nothing but the page's own files was asked for.
   assert.deepEqual([...new Set(requests)].sort(), ['/', '/core.js', '/core.wasm', '/sekiran.js']);
