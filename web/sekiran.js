@@ -87,6 +87,8 @@ function Pad(n, width) { return String(n).padStart(width, ' '); }
 
 function BuildGrid(grid, headers, widths, rows, onCell) {
   const table = document.createElement('table');
+  table.setAttribute('role', 'grid');
+  table.setAttribute('aria-label', grid.dataset.label);
   const colgroup = document.createElement('colgroup');
   for (const w of widths) { const c = document.createElement('col'); c.style.width = w + 'px'; colgroup.append(c); }
   table.append(colgroup);
@@ -102,6 +104,7 @@ function BuildGrid(grid, headers, widths, rows, onCell) {
     head.append(th);
   });
   thead.append(head);
+  table.append(thead);
   const tbody = document.createElement('tbody');
   for (let r = 1; r <= rows; ++r) {
     const tr = document.createElement('tr');

@@ -1,6 +1,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { StartServer, Launch, OpenPage, cell, hole, value, requests, TypeKeys } from './harness.mjs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { StartServer, Launch, OpenPage, Menu, BoxText, cell, hole, value, requests, TypeKeys, site } from './harness.mjs';
 
 let server, url, browser;
 before(async () => { ({ server, url } = await StartServer()); browser = await Launch(); });
@@ -36,6 +38,53 @@ test('the first program typed with real keys adds hole 2 into hole 1', async () 
   assert.equal(await page.locator('#ExecMark').getAttribute('data-row'), '5');
   assert.deepEqual(page.errors, []);
   // Nothing but the page's own files was asked for.
-  assert.deepEqual([...new Set(requests)].sort(), ['/', '/core.js', '/core.wasm', '/sekiran.js']);
+  assert.deepEqual([...new Set(requests)].sort(), ['/', '/core.js', '/sekiran.js']);
   await page.context().close();
+});
+
+test('the page carries the window\'s accessible names, and its keys work as the window\'s', async () => {
+  const page = await OpenPage(browser, url);
+  for (const [role, name] of [['grid', 'プログラム'], ['grid', 'メモリー'], ['spinbutton', '開始行'], ['textbox', '実行行'],
+    ['textbox', 'ステップ'], ['textbox', 'ステップずつ'], ['button', '開始準備 (S)'], ['button', '終了'], ['columnheader', '動作'],
+    ['columnheader', '石の数']])
+    assert.equal(await page.getByRole(role, { name, exact: true }).count(), 1, `${role} ${name}`);
+  // F6 goes from the console to the program table, the memory table and back.
+  const column = () => page.evaluate(() => ColumnOf(document.activeElement));
+  for (const expected of ['program', 'memory', 'console']) {
+    await page.keyboard.press('F6');
+    assert.equal(await column(), expected);
+  }
+  await page.keyboard.press('Shift+F6');
+  assert.equal(await column(), 'memory');
+  // Alt+S presses Prepare without moving the focus, so the typed count
+  // stays typed; Enter on the focused One line button steps.
+  await page.keyboard.type('5');
+  await page.keyboard.press('Alt+S');
+  assert.equal(await column(), 'memory');
+  assert.equal(await value(hole(page, 1)), '5');
+  assert.equal(await value(page.getByLabel('実行行', { exact: true })), '        1');
+  await page.locator('#ButtonTrace').focus();
+  assert.equal(await value(hole(page, 1)), '         5');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.locator('#ButtonStandBy').isEnabled(), true);
+  // Alt+E opens the Edit menu, I inserts a line at the current row.
+  await cell(page, 1, 1).click();
+  await page.keyboard.type('I');
+  await page.keyboard.press('Alt+E');
+  assert.equal(await page.locator('#MenuEditItems').isVisible(), true);
+  await page.keyboard.press('i');
+  assert.equal(await page.locator('#MenuEditItems').isVisible(), false);
+  assert.deepEqual([await value(cell(page, 1, 1)), await value(cell(page, 2, 1))], ['', 'I']);
+  assert.equal(await column(), 'program');
+  await page.context().close();
+});
+
+test('the built folder runs from file:', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(join(site, 'index.html')).href);
+  await page.waitForFunction(() => window.sekiranReady === true);
+  await Menu(page, 'MenuFile', 'SubMenuNew');
+  assert.equal(await BoxText(page), null);
+  await context.close();
 });
