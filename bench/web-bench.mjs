@@ -65,9 +65,12 @@ const out = join(folder, 'core.json');
 execFileSync(coreBench, ['--benchmark_filter=^BM_CoreRun', `--benchmark_out=${out}`, '--benchmark_out_format=json',
   `--benchmark_repetitions=${repetitions}`], { stdio: 'ignore' });
 const report = JSON.parse(await readFile(out, 'utf8'));
-const desktop = Math.min(...report.benchmarks.filter((r) => r.run_type === 'iteration').map((r) => r.ns_per_step * 1e9));
+// core_bench runs the same multiplication, one run per iteration.
+const runs = report.benchmarks.filter((r) => r.run_type === 'iteration' && r.time_unit === 'ms');
+const desktopClock = Math.min(...runs.map((r) => r.real_time)) * 1e6 / steps;
+const desktop = Math.min(...runs.map((r) => r.cpu_time)) * 1e6 / steps;
 
 console.log(`page run, display off (Chromium, best of ${repetitions}, clock): ${web.toFixed(2)} ns/step`);
 console.log(`the module's run alone, slices back to back (Chromium, best of ${repetitions}, clock): ${module.toFixed(2)} ns/step`);
-console.log(`desktop core run, display off (core_bench BM_CoreRun, best of ${repetitions}, CPU): ${desktop.toFixed(2)} ns/step`);
-console.log(`ratio: ${(web / desktop).toFixed(2)}`);
+console.log(`desktop core run, display off (core_bench BM_CoreRun, best of ${repetitions}): ${desktopClock.toFixed(2)} ns/step clock, ${desktop.toFixed(2)} CPU`);
+console.log(`page against the desktop core, clock: ${(web / desktopClock).toFixed(2)}`);

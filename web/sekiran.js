@@ -400,7 +400,7 @@ function GridKeys(grid, columns, cellAt) {
     if (e.key === 'Tab') {
       if (e.shiftKey) { if (--c < 1) { c = columns; if (--r < 1) r = 255; } }
       else if (++c > columns) { c = 1; if (++r > 255) r = 1; }
-    } else if (e.key === 'ArrowDown' || (e.key === 'Enter' && grid === memoryGrid)) { if (r < 255) ++r; }
+    } else if (e.key === 'ArrowDown') { if (r < 255) ++r; }
     else if (e.key === 'ArrowUp') { if (r > 1) --r; }
     else if (e.key === 'ArrowLeft' && atStart && c > 1) --c;
     else if (e.key === 'ArrowRight' && atEnd && c < columns) ++c;
