@@ -7,6 +7,8 @@
 const ShiftJis = (() => {
   const decoder = new TextDecoder('shift_jis');
   const encodeTable = new Map();
+  // A code's character: one byte as its value, two as lead × 256 + trail.
+  const decodeTable = new Map();
   // Every code CP932 has, in the order whose first code of a character is
   // the one the desktop's converter writes: the lowest, except that the
   // IBM extensions (0xFA..0xFC) win over their NEC-selected copies (0xED, 0xEE).
@@ -27,10 +29,12 @@ const ShiftJis = (() => {
   for (const code of codes) { all.set(code, at); at += code.length; all[at++] = 0x0A; }
   const texts = decoder.decode(all).split('\n');
   encodeTable.set('\n', [0x0A]);
+  decodeTable.set(0x0A, '\n');
   codes.forEach((code, i) => {
     const text = texts[i];
     if (text.length === 0 || text.includes('\uFFFD') || [...text].length !== 1) return;
     if (code.length === 2 && text.codePointAt(0) < 0x80) return;
+    decodeTable.set(code.length === 1 ? code[0] : (code[0] << 8) | code[1], text);
     if (!encodeTable.has(text)) encodeTable.set(text, code);
   });
   // Characters that the desktop's converter writes as a code that reads back
@@ -39,8 +43,21 @@ const ShiftJis = (() => {
     [0x2014, [0x81, 0x5C]], [0x2016, [0x81, 0x61]], [0x203E, [0x7E]], [0x2212, [0x81, 0x7C]], [0x301C, [0x81, 0x60]]])
     encodeTable.set(String.fromCodePoint(c), code);
   return {
-    // Bytes that are not Shift-JIS show as U+FFFD.
-    Decode(bytes) { return decoder.decode(bytes); },
+    // Bytes that are not Shift-JIS show as U+FFFD, one per byte.
+    Decode(bytes) {
+      let text = '';
+      for (let i = 0; i < bytes.length;) {
+        const pair = i + 1 < bytes.length && bytes[i] >= 0x81 ? decodeTable.get((bytes[i] << 8) | bytes[i + 1]) : undefined;
+        if (pair !== undefined) {
+          text += pair;
+          i += 2;
+        } else {
+          text += decodeTable.get(bytes[i]) ?? '\uFFFD';
+          i += 1;
+        }
+      }
+      return text;
+    },
     // A character CP932 lacks becomes '?'.
     Encode(text) {
       const out = [];

@@ -2,6 +2,8 @@
 // compare its own with: "D bytes code" for every one- and two-byte code that
 // decodes to one character, "E code bytes" for every character of the Basic
 // Multilingual Plane that encodes. Bytes and code points in hexadecimal.
+// With bytes in hexadecimal as its argument, it writes what they decode to
+// instead: the code point of each character.
 #include <cstdio>
 #include <string>
 
@@ -62,9 +64,26 @@ void Decoded(const std::string& bytes)
 
 }  // namespace
 
-int main()
+// The code points of `utf8`, a BMP text.
+void PrintCodePoints(std::string utf8)
+{
+    while (!utf8.empty()) {
+        const std::size_t length = sekiran::Utf8SequenceLength(utf8);
+        std::printf("%04X\n", static_cast<unsigned>(OnlyCharacter(utf8.substr(0, length))));
+        utf8.erase(0, length);
+    }
+}
+
+int main(int argc, char** argv)
 {
     sekiran::OpenShiftJis();
+    if (argc == 2) {
+        std::string bytes;
+        for (const char* hex = argv[1]; hex[0] && hex[1]; hex += 2)
+            bytes += static_cast<char>(std::stoi(std::string(hex, 2), nullptr, 16));
+        PrintCodePoints(sekiran::ShiftJisToUtf8(bytes));
+        return 0;
+    }
     for (int b = 0; b < 0x100; ++b)
         Decoded(std::string(1, static_cast<char>(b)));
     for (int lead = 0x81; lead <= 0xFC; ++lead)

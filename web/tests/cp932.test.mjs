@@ -42,3 +42,16 @@ test('the page converts CP932 as the desktop build does, over every code', async
   assert.deepEqual(differences.slice(0, 20), []);
   await page.context().close();
 });
+
+test('bytes that are not CP932 decode as the desktop build decodes them, one U+FFFD per byte', async () => {
+  // A lone lead byte, an undefined pair, 0x80 and 0xFD..0xFF, an ASCII trail after an undefined lead.
+  const fixtures = ['82', '8580', '80', 'FDFEFF', '8541', 'A0', '41EF40', '889F82'];
+  const page = await OpenPage(browser, url);
+  for (const hex of fixtures) {
+    const desktop = execFileSync(tool, [hex]).toString().trim().split('\n').map((c) => parseInt(c, 16));
+    const web = await page.evaluate((hex) => [...window.sekiranShiftJis.Decode(
+      Uint8Array.from(hex.match(/../g), (x) => parseInt(x, 16)))].map((c) => c.codePointAt(0)), hex);
+    assert.deepEqual(web, desktop, hex);
+  }
+  await page.context().close();
+});
