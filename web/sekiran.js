@@ -772,6 +772,22 @@ document.addEventListener('keydown', (e) => {
   }
 });
 
+// Tab in the console goes through its controls in the window's order, then
+// on to the memory table and the program table (whose Tab stays inside).
+const consoleOrder = ['ButtonClose', 'SpinEditStart', 'EditGyouNo', 'EditStep', 'EditJikkou',
+  'ButtonStandBy', 'ButtonTrace', 'ButtonRun', 'ButtonPause'].map($);
+$('PanelMain').addEventListener('keydown', (e) => {
+  if (e.key !== 'Tab' || e.altKey || e.ctrlKey) return;
+  const enabled = consoleOrder.filter((c) => !c.disabled);
+  const i = enabled.indexOf(document.activeElement);
+  if (i < 0) return;
+  e.preventDefault();
+  const next = i + (e.shiftKey ? -1 : 1);
+  if (next >= enabled.length) { memoryCells[current.memory].focus(); memoryCells[current.memory].select(); }
+  else if (next < 0) programCells[current.program[0]][current.program[1]].focus();
+  else enabled[next].focus();
+});
+
 // --- Closing -----------------------------------------------------------------
 
 // The window's close: the save question, then the program is emptied. A

@@ -48,6 +48,16 @@ test('the page carries the window\'s accessible names, and its keys work as the 
     ['textbox', 'ステップ'], ['textbox', 'ステップずつ'], ['button', '開始準備 (S)'], ['button', '終了'], ['columnheader', '動作'],
     ['columnheader', '石の数']])
     assert.equal(await page.getByRole(role, { name, exact: true }).count(), 1, `${role} ${name}`);
+  // Tab goes through the console in the window's order, passing disabled
+  // buttons, then into the memory table.
+  const focused = () => page.evaluate(() => document.activeElement.id || ColumnOf(document.activeElement));
+  const order = [];
+  for (let i = 0; i < 6; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await focused());
+  }
+  assert.deepEqual(order, ['SpinEditStart', 'EditGyouNo', 'EditStep', 'EditJikkou', 'ButtonStandBy', 'memory']);
+  await page.locator('#ButtonClose').focus();
   // F6 goes from the console to the program table, the memory table and back.
   const column = () => page.evaluate(() => ColumnOf(document.activeElement));
   for (const expected of ['program', 'memory', 'console']) {
