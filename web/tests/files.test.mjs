@@ -96,3 +96,51 @@ test('a program dropped onto the page opens', async () => {
   assert.equal(await cell(page, 2, 1).inputValue(), 'D');
   assert.deepEqual(page.errors, []);
 });
+
+test('with the File System Access API, Save writes back to the opened file and, after Save As, to the chosen one', async () => {
+  const file = join(root, 'examples', 'add.sek');
+  const bytes = [...(await readFile(file))];
+  const picking = await OpenPage(browser, url, {
+    pickers: true,
+    arg: bytes,
+    init: (bytes) => {
+      // Handles that keep what is written to them, in place of the browser's dialogs.
+      window.written = [];
+      const Handle = (name, content) => ({
+        name, kind: 'file',
+        async getFile() { return new File([new Uint8Array(content)], name); },
+        async requestPermission() { return 'granted'; },
+        async createWritable() {
+          const parts = [];
+          return { async write(b) { parts.push(...new Uint8Array(await new Blob([b]).arrayBuffer())); },
+            async close() { window.written.push([name, parts]); } };
+        },
+      });
+      window.showOpenFilePicker = async () => [Handle('add.sek', bytes)];
+      window.showSaveFilePicker = async () => Handle('chosen.sek', []);
+    },
+  });
+  picking.on('download', () => assert.fail('a download'));
+  const written = async (n) => {
+    await picking.waitForFunction((n) => window.written.length === n, n);
+    return picking.evaluate(() => window.written.at(-1));
+  };
+  await Menu(picking, 'MenuFile', 'SubMenuOpen');
+  await picking.waitForFunction(() => document.getElementById('PanelProgramTop').textContent === 'プログラム（add.sek）');
+  await cell(picking, 1, 1).click();
+  await picking.keyboard.press('Enter');
+  await Menu(picking, 'MenuFile', 'SubMenuSave');
+  assert.deepEqual(await written(1), ['add.sek', bytes]);
+
+  await Menu(picking, 'MenuFile', 'SubMenuSaveAs');
+  assert.deepEqual(await written(2), ['chosen.sek', bytes]);
+  assert.equal(await picking.locator('#PanelProgramTop').textContent(), 'プログラム（chosen.sek）');
+  await cell(picking, 1, 1).click();
+  await picking.keyboard.press('End');
+  await picking.keyboard.type('x');
+  await Menu(picking, 'MenuFile', 'SubMenuSave');
+  const [name, content] = await written(3);
+  assert.equal(name, 'chosen.sek');
+  assert.deepEqual(content.slice(0, 3), [...Buffer.from('/x\t')]);
+  await picking.context().close();
+});

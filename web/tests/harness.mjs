@@ -53,11 +53,14 @@ export async function Launch() {
 
 // A fresh page on the site, its core started. `pickers: false` hides the
 // File System Access API, so files go through the file input and downloads.
-export async function OpenPage(browser, url, { pickers = false, hash = '' } = {}) {
+// `init(arg)` runs in the page before its scripts.
+export async function OpenPage(browser, url, { pickers = false, hash = '', init, arg } = {}) {
   const context = await browser.newContext({ acceptDownloads: true });
   const page = await context.newPage();
   if (!pickers)
     await page.addInitScript(() => { delete window.showOpenFilePicker; delete window.showSaveFilePicker; });
+  if (init)
+    await page.addInitScript(init, arg);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   page.errors = errors;
