@@ -258,8 +258,11 @@ const page = {
     const cell = programCells[core._GyouNo()]?.[1];
     if (cell) {
       current.program = [core._GyouNo(), 1];
-      cell.scrollIntoView({ block: 'nearest' });
-      if (boxes.length === 0) cell.focus({ preventScroll: true });
+      // The focus comes into the program table at once (leaving the memory
+      // table commits it); from cell to cell it moves when the browser next
+      // paints, which it does only after the step's event anyway.
+      if (ColumnOf(document.activeElement) === 'program') progressFocus = cell;
+      else FocusProgressCell(cell);
     }
     RefreshMemory();
   },
@@ -271,6 +274,14 @@ const page = {
   ErrorReport(text) { ErrorReport(text); },
 };
 
+let progressFocus = null;
+function FocusProgressCell(cell) {
+  progressFocus = null;
+  ScrollToRow(+cell.dataset.row);
+  if (boxes.length === 0 && document.activeElement !== cell) cell.focus({ preventScroll: true });
+}
+// At the end of an event: the cell that the progress display moved to.
+function SettleProgress() { if (progressFocus) FocusProgressCell(progressFocus); }
 function RefreshConsole() {
   if (numbersShown) {
     $('EditGyouNo').value = Utf8Returned(core._GyouNoText());
@@ -281,8 +292,26 @@ function RefreshConsole() {
   const line = core._GyouNo();
   const head = programRowHeads[line];
   execMark.hidden = !numbersShown || !head;
-  if (head) execMark.style.transform = `translateY(${head.offsetTop}px)`;
-  if (head) execMark.dataset.row = line;
+  if (head) {
+    execMark.style.transform = `translateY(${RowTop(line)}px)`;
+    execMark.dataset.row = line;
+  }
+}
+// The program table's rows are all of one height: where a row stands is
+// worked out, so that a step with the progress display on lays nothing out.
+const rowGeometry = { first: 0, pitch: 24, view: 0 };
+function MeasureRows() {
+  rowGeometry.first = programRowHeads[1].offsetTop;
+  rowGeometry.pitch = programRowHeads[2].offsetTop - rowGeometry.first;
+  rowGeometry.view = programGrid.clientHeight;
+}
+new ResizeObserver(MeasureRows).observe(programGrid);
+function RowTop(line) { return rowGeometry.first + (line - 1) * rowGeometry.pitch; }
+// Scrolls the program table so that the row is in view below the header.
+function ScrollToRow(line) {
+  const top = RowTop(line), bottom = top + rowGeometry.pitch;
+  if (top - rowGeometry.first < programGrid.scrollTop) programGrid.scrollTop = top - rowGeometry.first;
+  else if (bottom > programGrid.scrollTop + rowGeometry.view) programGrid.scrollTop = bottom - rowGeometry.view;
 }
 // What each memory cell shows: a count, or null while it holds typed text.
 const shownCounts = [];
@@ -319,6 +348,7 @@ channel.port1.onmessage = () => {
   runScheduled = false;
   if (boxes.length) return;  // a modal box holds the run, as its own event loop would
   runPending = core._ResumeRun() !== 0;
+  SettleProgress();
   const now = performance.now();
   if (!runPending || now - lastRefresh >= RefreshMs) {
     lastRefresh = now;
@@ -471,6 +501,7 @@ const commands = {
   },
   OneLine() {
     core._OneLine();
+    SettleProgress();
     RefreshConsole();
     RefreshMemory();
   },
@@ -480,6 +511,7 @@ const commands = {
     if (!shown) return;
     $('EditJikkou').value = Utf8Returned(shown);
     runPending = core._ResumeRun() !== 0;
+    SettleProgress();
     RefreshConsole();
     RefreshMemory();
     ScheduleRun();

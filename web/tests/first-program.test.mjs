@@ -36,6 +36,8 @@ test('the first program typed with real keys adds hole 2 into hole 1', async () 
   assert.equal(await value(page.getByLabel('ステップ', { exact: true })), '       14');
   assert.equal(await cell(page, 1, 3).inputValue(), 'take a stone');
   assert.equal(await page.locator('#ExecMark').getAttribute('data-row'), '5');
+  // The progress display left the program table's focus on the line that runs next.
+  assert.deepEqual(await page.evaluate(() => [document.activeElement.dataset.row, document.activeElement.dataset.col]), ['5', '1']);
   assert.deepEqual(page.errors, []);
   // Nothing but the page's own files was asked for.
   assert.deepEqual([...new Set(requests)].sort(), ['/', '/core.js', '/sekiran.js']);
