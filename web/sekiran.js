@@ -2,7 +2,6 @@
 // The page of Sekiran: the window's controls in HTML over the core module.
 // Texts cross into the core as Shift-JIS (CP932) bytes, converted here only.
 
-// --- Shift-JIS (CP932) at the page's boundary --------------------------------
 
 const ShiftJis = (() => {
   const decoder = new TextDecoder('shift_jis');
@@ -72,7 +71,6 @@ const ShiftJis = (() => {
   };
 })();
 
-// --- The core ---------------------------------------------------------------
 
 let core = null;
 
@@ -89,7 +87,6 @@ function WithBytes(bytes, f) {
 }
 function WithPath(path, f) { return WithBytes(new TextEncoder().encode(path), (p) => f(p)); }
 
-// --- Elements ----------------------------------------------------------------
 
 const $ = (id) => document.getElementById(id);
 const programGrid = $('StringGridProgram');
@@ -166,7 +163,6 @@ programGrid.append(execMark);
 
 const buttons = { s: $('ButtonStandBy'), t: $('ButtonTrace'), r: $('ButtonRun'), p: $('ButtonPause') };
 
-// --- Boxes: the page's own modal message boxes -------------------------------
 
 const boxes = [];
 // Shows a modal box; resolves with the value of the button chosen (Esc and
@@ -243,7 +239,6 @@ function AskSave() {
     buttons: [['はい(<u>Y</u>)', 'yes', 'y'], ['いいえ(<u>N</u>)', 'no', 'n'], ['キャンセル', 'cancel']], cancel: 'cancel' });
 }
 
-// --- The screen the core calls -----------------------------------------------
 
 const page = {
   ConsoleState(ready) {
@@ -333,7 +328,6 @@ function RefreshProgram() {
 }
 function Refresh() { RefreshConsole(); RefreshMemory(); RefreshProgram(); }
 
-// --- Continuous runs ---------------------------------------------------------
 
 // A run goes on in slices: the core hands it back at a yield once a few
 // milliseconds have passed, and it is resumed after the browser's turn.
@@ -364,7 +358,6 @@ function ScheduleRun() {
   }
 }
 
-// --- Focus: which column has it ----------------------------------------------
 
 const current = { program: [1, 1], memory: 1 };
 let memoryHasFocus = false;
@@ -390,7 +383,6 @@ document.addEventListener('focusin', (e) => {
   if (column === 'memory') current.memory = +e.target.dataset.row;
 });
 
-// --- The program table -------------------------------------------------------
 
 const typedKeys = new Set(['Backspace', 'Tab', 'Enter', 'Escape']);
 // What a cell of `field` keeps of `text`: its first line, without what the
@@ -473,7 +465,6 @@ for (const grid of [programGrid, memoryGrid])
     if (input.dataset && input.dataset.row) input.title = input.scrollWidth > input.clientWidth ? input.value : '';
   });
 
-// --- The memory table --------------------------------------------------------
 
 memoryGrid.addEventListener('input', (e) => {
   const input = e.target;
@@ -484,7 +475,6 @@ memoryGrid.addEventListener('input', (e) => {
 memoryGrid.addEventListener('mouseup', (e) => { if (e.target.dataset.row) e.target.select(); });
 memoryGrid.addEventListener('focusin', (e) => { if (e.target.dataset.row) e.target.select(); });
 
-// --- The console -------------------------------------------------------------
 
 function StartLine() {
   const n = parseInt($('SpinEditStart').value, 10);
@@ -523,7 +513,6 @@ buttons.t.addEventListener('click', () => commands.OneLine());
 buttons.r.addEventListener('click', () => commands.Run());
 buttons.p.addEventListener('click', () => commands.Pause());
 
-// --- Files -------------------------------------------------------------------
 
 const canPick = typeof window.showOpenFilePicker === 'function' && typeof window.showSaveFilePicker === 'function';
 const pickerTypes = [{ description: 'sekiran ファイル', accept: { 'text/plain': ['.sek'] } }];
@@ -640,7 +629,6 @@ document.addEventListener('drop', async (e) => {
   if (file) await OpenBytes(file.name, new Uint8Array(await file.arrayBuffer()));
 });
 
-// --- Share by link -----------------------------------------------------------
 
 // The fragment: "p=" and the program's bytes, then "&m=" and the holes that
 // are not empty as hole:count pairs; "z" before "p" when the bytes are
@@ -703,7 +691,6 @@ async function OpenLink(fragment) {
   Refresh();
 }
 
-// --- Menus and keys ----------------------------------------------------------
 
 const menuCommands = {
   SubMenuNew: New, SubMenuOpen: Open, SubMenuSave: Save, SubMenuSaveAs: SaveAs, SubMenuShare: Share,
@@ -820,7 +807,6 @@ $('PanelMain').addEventListener('keydown', (e) => {
   else enabled[next].focus();
 });
 
-// --- Closing -----------------------------------------------------------------
 
 // The window's close: the save question, then the program is emptied. A
 // page cannot close the browser's tab unless a script opened it.
@@ -835,7 +821,6 @@ window.addEventListener('beforeunload', (e) => {
   if (core && core._Modified()) { e.preventDefault(); e.returnValue = ''; }
 });
 
-// --- Start -------------------------------------------------------------------
 
 SekiranModule({ page }).then(async (module) => {
   core = module;
