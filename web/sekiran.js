@@ -334,9 +334,10 @@ function Refresh() { RefreshConsole(); RefreshMemory(); RefreshProgram(); }
 const channel = new MessageChannel();
 let runScheduled = false;
 let runPending = false;
-// The changed texts are shown at most every 40 ms, and when the run ends:
-// a page whose texts did not change is not painted again at the browser's turn.
-const RefreshMs = 40;
+// The changed texts are shown at most every 100 ms, and when the run ends:
+// a page whose texts did not change is not painted again at the browser's
+// turn, and painting the tables' cells costs more than the steps between.
+const RefreshMs = 100;
 let lastRefresh = 0;
 channel.port1.onmessage = () => {
   runScheduled = false;
