@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,8 +32,9 @@ namespace {
 
 // Thrown by a yield that hands the run back to the browser: it leaves the
 // run's loop, and the page calls ResumeRun again once the browser has
-// handled its events. The run's loop keeps nothing across a yield that the
-// machine does not hold, so calling it again continues at that very yield.
+// handled its events. The run's loop works out where it stands from the
+// machine's step count and keeps its pause request in the run control, so
+// calling it again continues at that very yield.
 struct HandBack {};
 
 // How long a run may go on before a yield gives the browser its turn.
