@@ -265,6 +265,8 @@ const page = {
   ProgramCleared() {
     RefreshProgram();
     current.program = [1, 1];
+    progressFocus = null;
+    if (ColumnOf(document.activeElement) === 'program') programCells[1][1].focus();
   },
   ErrorReport(text) { ErrorReport(text); },
 };

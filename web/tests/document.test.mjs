@@ -42,6 +42,8 @@ test('New with a changed program asks the save question, with its answers', asyn
   await page.keyboard.press('n');
   await page.waitForFunction(() => document.querySelector('#StringGridProgram input[data-row="2"][data-col="3"]').value === '');
   assert.equal((await Holes(page, 4))[3], '9');
+  // The program table's current cell is line 1's operation again.
+  assert.deepEqual(await page.evaluate(() => [document.activeElement.dataset.row, document.activeElement.dataset.col]), ['1', '1']);
   assert.equal(await page.locator('#PanelProgramTop').textContent(), 'プログラム（New.sek）');
   await page.context().close();
 });
