@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool openbox
   dbus-daemon at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
+  emscripten nodejs npm chromium
 )
 
 missing=()

@@ -1,0 +1,267 @@
+// The page's only way into the core: the machine, the run control and the
+// document behind a C API. Texts cross as Shift-JIS bytes (the page converts
+// them), messages and file names as UTF-8.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/Document.h"
+#include "files/ProgramFile.h"
+#include "gui/ConsoleText.h"
+#include "gui/ProgramTitle.h"
+#include "machine/CheckedArithmetic.h"
+#include "machine/Errors.h"
+#include "machine/Machine.h"
+#include "run/RunControl.h"
+
+using namespace sekiran;
+
+// The page's side, in sekiran.js.
+EM_JS(void, PageConsoleState, (int ready), { Module.page.ConsoleState(ready); });
+EM_JS(void, PageOperandMessage, (), { Module.page.OperandMessage(); });
+EM_JS(void, PageShowProgress, (), { Module.page.ShowProgress(); });
+EM_JS(void, PageTitle, (const char* title), { Module.page.Title(UTF8ToString(title)); });
+EM_JS(void, PageProgramCleared, (), { Module.page.ProgramCleared(); });
+EM_JS(void, PageErrorReport, (const char* text), { Module.page.ErrorReport(UTF8ToString(text)); });
+
+namespace {
+
+// Thrown by a yield that hands the run back to the browser: it leaves the
+// run's loop, and the page calls ResumeRun again once the browser has
+// handled its events. The run's loop works out where it stands from the
+// machine's step count and keeps its pause request in the run control, so
+// calling it again continues at that very yield.
+struct HandBack {};
+
+// How long a run may go on before a yield gives the browser its turn.
+constexpr double SliceMs = 8.0;
+
+class PageRunScreen : public RunScreen {
+public:
+    void ShowConsoleState(ConsoleState state) override { PageConsoleState(state == ConsoleState::Ready); }
+    void ShowOperandMessage() override { PageOperandMessage(); }
+    void ShowProgressNow() override { PageShowProgress(); }
+    void Yield() override
+    {
+        // A yield that comes before the slice is over passes: the browser
+        // has had its turn at most a few milliseconds ago.
+        if (emscripten_get_now() - sliceStart_ >= SliceMs)
+            throw HandBack();
+    }
+    void StartSlice() { sliceStart_ = emscripten_get_now(); }
+
+private:
+    double sliceStart_ = 0;
+};
+
+class PageDocumentScreen : public DocumentScreen {
+public:
+    void ShowFileName(const std::string& fileName) override { PageTitle(ProgramTitle(fileName).c_str()); }
+    // The page asks its own question before it calls New or Open, so the
+    // document finds nothing changed by then.
+    SaveAnswer AskSave() override { return SaveAnswer::Cancel; }
+    // Only the page writes the module's files.
+    bool AskOverwriteChanged(const std::string&) override { return true; }
+    std::optional<std::string> ChooseOpenPath() override { return std::exchange(path_, std::nullopt); }
+    std::optional<std::string> ChooseSavePath() override
+    {
+        if (!path_)
+            nameWanted_ = true;
+        return std::exchange(path_, std::nullopt);
+    }
+    void ProgramCleared() override { PageProgramCleared(); }
+
+    // The path the next dialog "chooses": the page's own choice, made before.
+    void Choose(std::string path) { path_ = std::move(path); }
+    bool TakeNameWanted() { return std::exchange(nameWanted_, false); }
+
+private:
+    std::optional<std::string> path_;
+    bool nameWanted_ = false;
+};
+
+Machine machine;
+PageRunScreen runScreen;
+RunControl control(machine, runScreen);
+PageDocumentScreen documentScreen;
+Document document(machine.Program, documentScreen);
+// Continuous runs, innermost last: a Run pressed while one is handed back
+// nests, as it does at a yield of the window.
+std::vector<std::uint32_t> runs;
+// The last text a function returned, until the next call.
+std::string out;
+
+const char* Out(std::string text)
+{
+    out = std::move(text);
+    return out.c_str();
+}
+
+std::string Bytes(const char* data, int size) { return std::string(data, static_cast<std::size_t>(size)); }
+
+// Every entry is one event of the page: its error is reported and the page goes on.
+template <typename Action>
+auto Guarded(Action action, decltype(action()) failed = {}) -> decltype(action())
+{
+    try {
+        return action();
+    } catch (const SekiranError& error) {
+        PageErrorReport(ErrorReportText(error.what()).c_str());
+    } catch (const std::exception& error) {
+        PageErrorReport(error.what());
+    }
+    return failed;
+}
+
+template <typename Action>
+void GuardedVoid(Action action)
+{
+    Guarded([&] {
+        action();
+        return 0;
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void Start()
+{
+    document.SetFileName(Document::NoFile);
+    control.EnterStopped();
+    control.SetShowProgress(true);
+}
+
+EMSCRIPTEN_KEEPALIVE int OutSize() { return static_cast<int>(out.size()); }
+
+// The program table.
+EMSCRIPTEN_KEEPALIVE const char* Text(int line, int field) { return Out(machine.Program.Text(line, Field(field))); }
+EMSCRIPTEN_KEEPALIVE void SetText(int line, int field, const char* data, int size)
+{
+    GuardedVoid([&] { machine.Program.SetText(line, Field(field), Bytes(data, size)); });
+}
+EMSCRIPTEN_KEEPALIVE int FieldRoomOf(int line, int field)
+{
+    return static_cast<int>(FieldRoom(machine.Program.Line(line), Field(field)));
+}
+EMSCRIPTEN_KEEPALIVE int FieldHolds(int field, int c) { return FieldCanHold(Field(field), static_cast<char32_t>(c)); }
+// A character typed into the program table.
+EMSCRIPTEN_KEEPALIVE void ProgramKeyPress()
+{
+    document.CharacterTyped();
+    control.EnterStopped();
+}
+EMSCRIPTEN_KEEPALIVE void InsertLine(int line) { GuardedVoid([&] { document.InsertLine(line); }); }
+EMSCRIPTEN_KEEPALIVE void DeleteLine(int line) { GuardedVoid([&] { document.DeleteLine(line); }); }
+
+// The memory.
+EMSCRIPTEN_KEEPALIVE const char* CellText(int hole) { return Out(machine.Memory.CellText(hole)); }
+EMSCRIPTEN_KEEPALIVE int CellTyped(int hole) { return machine.Memory.CellTyped(hole); }
+EMSCRIPTEN_KEEPALIVE void SetCellText(int hole, const char* data, int size)
+{
+    GuardedVoid([&] { machine.Memory.SetCellText(hole, Bytes(data, size)); });
+}
+EMSCRIPTEN_KEEPALIVE double Count(int hole) { return machine.Memory.Count(hole); }
+EMSCRIPTEN_KEEPALIVE void SetCount(int hole, double count)
+{
+    GuardedVoid([&] { machine.Memory.SetMemory(hole, CheckedCount(static_cast<std::int64_t>(count))); });
+}
+EMSCRIPTEN_KEEPALIVE void MemoryEnter() { control.EnterStopped(); }
+EMSCRIPTEN_KEEPALIVE void MemoryExit() { GuardedVoid([] { machine.Memory.CommitMemory(); }); }
+EMSCRIPTEN_KEEPALIVE void ClearMemory() { machine.Memory.ClearMemory(); }
+
+// The console.
+EMSCRIPTEN_KEEPALIVE int Ready() { return control.State() == ConsoleState::Ready; }
+EMSCRIPTEN_KEEPALIVE int GyouNo() { return machine.GyouNo(); }
+EMSCRIPTEN_KEEPALIVE double Step() { return machine.Step(); }
+EMSCRIPTEN_KEEPALIVE const char* GyouNoText() { return Out(ConsoleNumber(machine.GyouNo())); }
+EMSCRIPTEN_KEEPALIVE const char* StepText() { return Out(ConsoleNumber(machine.Step())); }
+EMSCRIPTEN_KEEPALIVE void Prepare(int startLine) { GuardedVoid([&] { control.Prepare(startLine); }); }
+EMSCRIPTEN_KEEPALIVE void OneLine() { GuardedVoid([] { control.OneLine(); }); }
+EMSCRIPTEN_KEEPALIVE void Pause() { control.Pause(); }
+EMSCRIPTEN_KEEPALIVE void SetShowProgress(int on) { control.SetShowProgress(on); }
+EMSCRIPTEN_KEEPALIVE int RunDepth() { return static_cast<int>(runs.size()); }
+
+// The steps-each field's text starts a run (nested in one handed back);
+// returns the text the field then shows, or null when the text is refused.
+EMSCRIPTEN_KEEPALIVE const char* StartRun(const char* data, int size)
+{
+    return Guarded([&] {
+        const std::uint32_t k = StepsEachFromText(Bytes(data, size));
+        runs.push_back(k);
+        return Out(std::to_string(k));
+    }, nullptr);
+}
+
+// Goes on with the innermost run until it ends or hands back. Returns
+// whether a run is left to resume.
+EMSCRIPTEN_KEEPALIVE int ResumeRun()
+{
+    if (runs.empty())
+        return 0;
+    runScreen.StartSlice();
+    try {
+        control.Run(runs.back());
+    } catch (const HandBack&) {
+        return 1;
+    } catch (const SekiranError& error) {
+        // The error ends the innermost run only; an outer one goes on.
+        runs.pop_back();
+        PageErrorReport(ErrorReportText(error.what()).c_str());
+        return !runs.empty();
+    }
+    runs.pop_back();
+    return !runs.empty();
+}
+
+// The document. Paths are the module's own files (UTF-8), which the page
+// fills from and copies to the user's.
+EMSCRIPTEN_KEEPALIVE int Modified() { return document.Modified(); }
+EMSCRIPTEN_KEEPALIVE void SetModified(int on) { document.SetModified(on); }
+EMSCRIPTEN_KEEPALIVE const char* FileName() { return Out(document.FileName()); }
+EMSCRIPTEN_KEEPALIVE const char* ProgramBytes() { return Out(ProgramText(machine.Program)); }
+EMSCRIPTEN_KEEPALIVE void New() { GuardedVoid([] { document.New(); }); }
+EMSCRIPTEN_KEEPALIVE void Open(const char* path)
+{
+    documentScreen.Choose(path);
+    GuardedVoid([] { document.Open(); });
+}
+// 1 when Save wrote the file, 2 when it wants a name (Save As), 0 when it
+// did nothing or failed.
+EMSCRIPTEN_KEEPALIVE int Save()
+{
+    return Guarded([] {
+        const bool wasModified = document.Modified();
+        document.Save();
+        if (documentScreen.TakeNameWanted())
+            return 2;
+        return wasModified && !document.Modified() ? 1 : 0;
+    });
+}
+EMSCRIPTEN_KEEPALIVE int SaveAs(const char* path)
+{
+    documentScreen.Choose(path);
+    return Guarded([] {
+        document.SaveAs();
+        return 1;
+    });
+}
+// A program handed over in a link: read from the module's file at `path`
+// as the program of no file, changed, so that Save asks for a name.
+EMSCRIPTEN_KEEPALIVE int OpenShared(const char* path)
+{
+    document.SetModified(false);
+    GuardedVoid([] { document.New(); });
+    return Guarded([&] {
+        LoadProgram(machine.Program, path);
+        document.SetModified(true);
+        return 1;
+    });
+}
+
+}  // extern "C"
