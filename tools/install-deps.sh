@@ -10,8 +10,12 @@ packages=(
   xvfb xauth xdotool openbox
   dbus-daemon at-spi2-core python3-pyatspi
   dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
-  emscripten nodejs npm chromium
+  emscripten chromium
 )
+# Node and npm may come from another source than Debian (whose npm conflicts
+# with such a nodejs): ask for Debian's only where the commands are missing.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
