@@ -87,8 +87,9 @@ TEST(GridFit, RunByRunAgreesWithTheFitOfAllPoints)
                     }
                 fit.Finish();
                 // Small grids keep every run they need.
-                if (keptCounts == std::size_t{1} << 20)
+                if (keptCounts == std::size_t{1} << 20) {
                     EXPECT_EQ(reruns, 0u);
+                }
                 const std::string where = "grid " + std::to_string(g.First[0]) + "+" + std::to_string(g.Size[0]) +
                                           " x " + std::to_string(g.First[1]) + "+" + std::to_string(g.Size[1]) +
                                           ", pattern " + std::to_string(e) + ", " + std::to_string(keptCounts) +
