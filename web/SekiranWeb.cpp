@@ -66,6 +66,10 @@ public:
     SaveAnswer AskSave() override { return SaveAnswer::Cancel; }
     // Only the page writes the module's files.
     bool AskOverwriteChanged(const std::string&) override { return true; }
+    // The module's own files may always be read, and no save of them is ever
+    // cut short, so neither question can come up.
+    bool AskWriteWithoutCopy(const std::string&) override { return true; }
+    SaveAnswer AskOpenLeftCopy(const std::string&, const std::string&) override { return SaveAnswer::No; }
     std::optional<std::string> ChooseOpenPath() override { return std::exchange(path_, std::nullopt); }
     std::optional<std::string> ChooseSavePath() override
     {

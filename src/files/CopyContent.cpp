@@ -39,6 +39,20 @@ void CopyRange(int from, const std::string& fromPath, int to, const std::string&
     }
 }
 
+// lseek's SEEK_DATA and SEEK_HOLE, where the system has them; elsewhere
+// (emscripten's file system) they fail, and all of a file is data.
+off_t Seek(int fd, off_t offset, [[maybe_unused]] bool toData)
+{
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+    return lseek(fd, offset, toData ? SEEK_DATA : SEEK_HOLE);
+#else
+    (void)fd;
+    (void)offset;
+    errno = EINVAL;
+    return -1;
+#endif
+}
+
 }  // namespace
 
 void CopyContent(int from, const std::string& fromPath, int to, const std::string& toPath)
@@ -48,10 +62,10 @@ void CopyContent(int from, const std::string& fromPath, int to, const std::strin
         throw FileErrorFor(errno, fromPath);
     AlignedBuffer buffer(ChunkSize);
     for (off_t offset = 0; offset < info.st_size;) {
-        off_t data = lseek(from, offset, SEEK_DATA);
+        off_t data = Seek(from, offset, true);
         if (data < 0 && errno == ENXIO)
             break;  // only a hole from here to the end
-        off_t hole = data < 0 ? info.st_size : lseek(from, data, SEEK_HOLE);
+        off_t hole = data < 0 ? info.st_size : Seek(from, data, false);
         if (data < 0)
             data = offset;  // a file system that cannot tell: all of it is data
         if (hole < 0 || hole > info.st_size)

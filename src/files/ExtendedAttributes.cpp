@@ -10,6 +10,8 @@
 
 namespace sekiran {
 
+#ifndef __EMSCRIPTEN__
+
 namespace {
 
 // The names of the file's attributes; none on a file system without them,
@@ -92,5 +94,15 @@ bool CopyExtendedAttributes(int from, int to)
     }
     return true;
 }
+
+#else
+
+// The browser's in-memory files have no extended attributes to keep.
+bool CopyExtendedAttributes(int, int)
+{
+    return true;
+}
+
+#endif
 
 }  // namespace sekiran
