@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/Limits.h"
+
 namespace sekiran {
 
 // The 255 holes: a stone count each, and the text of each hole's cell in the
@@ -11,7 +13,7 @@ namespace sekiran {
 // text reaches the count only through CommitMemory.
 class HoleMemory {
 public:
-    static constexpr int HoleCount = 255;
+    static constexpr int HoleCount = MachineLimits::LastHole;
     static constexpr int CellWidth = 10;
 
     HoleMemory() { ClearMemory(); }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "machine/Limits.h"
 #include "machine/ProgramLine.h"
 
 namespace sekiran {
@@ -11,7 +12,7 @@ namespace sekiran {
 // execution line 0 reads its operation text, which is not an instruction.
 class ProgramTable {
 public:
-    static constexpr int LineCount = 255;
+    static constexpr int LineCount = MachineLimits::LastLine;
 
     ProgramTable();
 

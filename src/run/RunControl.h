@@ -12,7 +12,7 @@ namespace sekiran {
 class RunControl {
 public:
     // The yield interval where none is given.
-    static constexpr std::uint32_t DefaultStepsEach = 1000;
+    static constexpr std::uint32_t DefaultStepsEach = MachineLimits::DefaultStepsEach;
     // The interval a run yields at for a given one: 0 runs as 1.
     static constexpr std::uint32_t StepsEachRun(std::uint32_t stepsEach) { return stepsEach == 0 ? 1 : stepsEach; }
 
