@@ -42,7 +42,7 @@ public:
         return true;
     }
 
-    // The start line as the spin field reads it; outside 0..255 is a range error.
+    // The start line as the spin field reads it; outside 0..LineNumberMax is a range error.
     void Prepare(std::int64_t startLine);
     void OneLine() { ExecuteLine(); }
     // Runs until a step fails or a pause is seen, yielding before a step
