@@ -164,6 +164,50 @@ const char* UsageHint()
     return "詳しくは 'sekiran-run --help' を実行してください。\n";
 }
 
+namespace {
+
+// The three ways to call the runner: what each begins with, then its options
+// as "[--start N]", broken into lines of at most 82 columns.
+std::string Synopsis()
+{
+    const struct {
+        std::string_view Lead;
+        std::vector<std::string_view> Options;
+    } forms[] = {
+        {"FILE.sek", {"--start", "--set", "--steps-each", "--max-steps", "--trace", "--profile"}},
+        {"FILE.sek --vary HOLE=A..B [--vary HOLE=C..D]", {"--plot", "--start", "--set", "--max-steps", "--total-steps"}},
+        {"--cases CASES FILE.sek...",
+         {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--prairielearn", "--max-steps"}},
+    };
+    constexpr std::size_t Width = 82;
+    const std::string indent(19, ' ');
+    std::string text;
+    for (const auto& form : forms) {
+        text += text.empty() ? "使い方: sekiran-run " : "       sekiran-run ";
+        std::size_t column = indent.size() + form.Lead.size();
+        text += form.Lead;
+        for (const std::string_view option : form.Options) {
+            const SettingRow& row = *Row(option);
+            std::string word = "[" + std::string(row.Option) +
+                               (row.Placeholder.empty() ? "" : " " + std::string(row.Placeholder)) + "]" +
+                               (row.Form == ValueForm::HoleCount ? "..." : "");
+            if (column + 1 + word.size() > Width) {
+                text += "\n" + indent;
+                column = indent.size();
+            } else {
+                text += ' ';
+                ++column;
+            }
+            text += word;
+            column += word.size();
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace
+
 const char* UsageText()
 {
     static const std::string text = [] {
@@ -174,14 +218,7 @@ const char* UsageText()
             if (!row.GradingHelp.empty())
                 gradingToo += HelpLines(row, row.GradingHelp);
         }
-        return "使い方: sekiran-run FILE.sek [--start N] [--set HOLE=COUNT]... [--steps-each K]\n"
-               "                   [--max-steps N] [--trace] [--profile]\n"
-               "       sekiran-run FILE.sek --vary HOLE=A..B [--vary HOLE=C..D] [--plot OUT.svg]\n"
-               "                   [--start N] [--set HOLE=COUNT]... [--max-steps N]\n"
-               "                   [--total-steps N]\n"
-               "       sekiran-run --cases CASES FILE.sek... [--jobs N] [--junit OUT.xml]\n"
-               "                   [--gradescope OUT.json] [--tap OUT.tap] [--coderunner OUT.json]\n"
-               "                   [--vpl OUT.txt] [--prairielearn OUT.json] [--max-steps N]\n"
+        return Synopsis() +
                "プログラムファイルを読み込み、穴に石を入れ、開始行から命令が空白の行で\n"
                "停止するまで実行して、実行行・ステップ数・石のある穴を表示します。\n" +
                single + "--cases では各ファイルを CASES の各ケースで実行し、結果を照合します。\n" + grading +
