@@ -40,7 +40,7 @@ std::vector<std::string_view> Tokens(std::string_view text)
     }
 }
 
-// Parses the tokens of one case line; every message is prefixed by the caller.
+// Parses the tokens of one case line; each throws a UsageError that the caller prefixes.
 class CaseLine {
 public:
     explicit CaseLine(GradingCase& gradingCase) : case_(gradingCase) {}
@@ -48,39 +48,21 @@ public:
     void Add(CaseSide side, std::string_view token)
     {
         const auto [key, text] = Split(token);
-        const CaseKeyRow* row = Row(side, key);
+        const SettingRow* row = Row(side, key);
         if (!row) {
             if (Row(side == CaseSide::Setup ? CaseSide::Expect : CaseSide::Setup, key))
-                throw Fault(std::string(side == CaseSide::Setup ? "'->' の後に書く指定です: "
-                                                                : "'->' の前に書く指定です: ") +
-                            Quoted(token));
-            throw Fault("知らない指定です: " + Quoted(token));
+                throw UsageError(std::string(side == CaseSide::Setup ? "'->' の後に書く指定です: "
+                                                                     : "'->' の前に書く指定です: ") +
+                                 Quoted(token));
+            throw UsageError("知らない指定です: " + Quoted(token));
         }
-        Value value{text.value_or("")};
-        switch (row->Form) {
-        case ValueForm::None:
-        case ValueForm::Text:
-            break;
-        case ValueForm::Number:
-            value.Number = Number(token, text, row->Range);
-            break;
-        case ValueForm::HoleCount:
-            value.Hole = static_cast<std::uint8_t>(Number(token, key, CaseHoleRange));
-            value.Number = Number(token, text, row->Range);
-            break;
-        case ValueForm::Choice: {
-            const auto chosen = text ? std::find(row->Choices.begin(), row->Choices.end(), *text) : row->Choices.end();
-            if (chosen == row->Choices.end())
-                throw Fault(std::string(row->Range.Message) + ": " + Quoted(token));
-            value.Number = static_cast<std::uint64_t>(chosen - row->Choices.begin());
-            break;
-        }
-        }
+        const bool hole = row->Form == ValueForm::HoleCount;
+        const Value value = ReadValue(*row, row->OnceAs, hole ? std::optional(key) : std::nullopt, text, token);
         // "3" and "03" are the same hole.
-        const std::string once = row->Name.empty() ? std::to_string(value.Hole) : std::string(row->OnceAs);
+        const std::string once = hole ? std::to_string(value.Hole) : std::string(row->OnceAs);
         if (!(side == CaseSide::Setup ? setupSeen_ : expectSeen_).insert(once).second)
-            throw Fault("同じ指定が2回あります: " + Quoted(token));
-        row->Set(case_, value);
+            throw UsageError("同じ指定が2回あります: " + Quoted(token));
+        row->SetCase(case_, value);
     }
 
     void Finish()
@@ -90,12 +72,6 @@ public:
         if (!resultGiven)
             case_.Expect.push_back({Expectation::Kind::Result, 0, RunResult::Ended, 0});
     }
-
-    // A message without the file and line, which the caller adds.
-    struct Fault {
-        std::string Text;
-        explicit Fault(std::string text) : Text(std::move(text)) {}
-    };
 
 private:
     // "steps<=5" splits into "steps<" and "5"; a token without "=" has no value.
@@ -112,24 +88,15 @@ private:
         return !key.empty() && key.find_first_not_of("0123456789") == std::string_view::npos;
     }
 
-    static const CaseKeyRow* Row(CaseSide side, std::string_view key)
+    static const SettingRow* Row(CaseSide side, std::string_view key)
     {
-        const std::string_view name = IsHole(key) ? std::string_view() : key;
         if (key.empty())
             return nullptr;
-        for (const CaseKeyRow& row : CaseKeyRows())
-            if (row.Side == side && row.Name == name)
+        const bool hole = IsHole(key);
+        for (const SettingRow& row : SettingRows())
+            if (row.Side == side && (hole ? row.Form == ValueForm::HoleCount : row.Key == key))
                 return &row;
         return nullptr;
-    }
-
-    static std::uint64_t Number(std::string_view token, std::optional<std::string_view> text,
-                                const NumberRange& range)
-    {
-        const auto number = text ? PlainNumber(*text, range) : std::nullopt;
-        if (!number)
-            throw Fault(std::string(range.Message) + ": " + Quoted(token));
-        return *number;
     }
 
     GradingCase& case_;
@@ -238,8 +205,9 @@ void CasesParser::Line(std::string_view line)
         for (std::string_view token : Tokens(rest.substr(arrow + 2)))
             parts.Add(CaseSide::Expect, token);
         parts.Finish();
-    } catch (const CaseLine::Fault& fault) {
-        fail(fault.Text);
+    } catch (const UsageError& error) {
+        // A message without the file and line, which are added here.
+        fail(error.what());
     }
     try {
         cases_.Add(c);

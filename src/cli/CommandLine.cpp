@@ -18,52 +18,22 @@ std::string Quoted(std::string_view argument)
     return "'" + Printable(argument) + "'";
 }
 
-std::uint64_t UsageNumber(std::string_view text, const NumberRange& range)
-{
-    const auto number = PlainNumber(text, range);
-    if (!number)
-        throw UsageError(std::string(range.Message) + ": " + Quoted(text));
-    return *number;
-}
-
 namespace {
 
-Value Read(const OptionRow& row, std::string_view text)
+Value Read(const SettingRow& row, std::string_view text)
 {
-    Value value{text};
-    switch (row.Form) {
-    case ValueForm::None:
-        break;
-    case ValueForm::Text:
-        if (text.empty())
-            throw UsageError(std::string(row.Name) + " の値がありません");
-        break;
-    case ValueForm::Number:
-        value.Number = UsageNumber(text, row.Range);
-        break;
-    case ValueForm::HoleCount: {
-        const std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos)
-            throw UsageError(std::string(row.Name) + " は 穴=石の数 の形で指定します: " + Quoted(text));
-        value.Hole = static_cast<std::uint8_t>(UsageNumber(text.substr(0, equals), OptionHoleRange));
-        value.Number = UsageNumber(text.substr(equals + 1), row.Range);
-        break;
-    }
-    case ValueForm::Choice: {
-        const auto chosen = std::find(row.Choices.begin(), row.Choices.end(), text);
-        if (chosen == row.Choices.end())
-            throw UsageError(std::string(row.Range.Message) + ": " + Quoted(text));
-        value.Number = static_cast<std::uint64_t>(chosen - row.Choices.begin());
-        break;
-    }
-    }
-    return value;
+    if (row.Form != ValueForm::HoleCount)
+        return ReadValue(row, row.Option, std::nullopt, text);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        throw UsageError(std::string(row.Option) + " は 穴=石の数 の形で指定します: " + Quoted(text));
+    return ReadValue(row, row.Option, text.substr(0, equals), text.substr(equals + 1));
 }
 
-const OptionRow* Row(std::string_view name)
+const SettingRow* Row(std::string_view name)
 {
-    for (const OptionRow& row : OptionRows())
-        if (row.Name == name)
+    for (const SettingRow& row : SettingRows())
+        if (!row.Option.empty() && row.Option == name)
             return &row;
     return nullptr;
 }
@@ -126,7 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             name = argument.substr(0, equals);
             text = argument.substr(equals + 1);
         }
-        const OptionRow* row = Row(name);
+        const SettingRow* row = Row(name);
         if (!row)
             throw UsageError("知らないオプションです: " + Quoted(argument));
         if (row->Form == ValueForm::None && text)
@@ -138,8 +108,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         std::string_view& first = row->Mode == RunMode::Single ? singleRunOption : gradingOption;
         if (row->Mode != RunMode::Both && first.empty())
-            first = row->Name;
-        row->Set(line, Read(*row, text.value_or("")));
+            first = row->Option;
+        row->SetOption(line, Read(*row, text.value_or("")));
     }
     if (line.Cases && !singleRunOption.empty())
         throw UsageError("--cases と " + std::string(singleRunOption) + " は一緒に使えません");
@@ -194,43 +164,70 @@ const char* UsageHint()
     return "詳しくは 'sekiran-run --help' を実行してください。\n";
 }
 
+namespace {
+
+// The three ways to call the runner: what each begins with, then its options
+// as "[--start N]", broken into lines of at most 82 columns.
+std::string Synopsis()
+{
+    const struct {
+        std::string_view Lead;
+        std::vector<std::string_view> Options;
+    } forms[] = {
+        {"FILE.sek", {"--start", "--set", "--steps-each", "--max-steps", "--trace", "--profile"}},
+        {"FILE.sek --vary HOLE=A..B [--vary HOLE=C..D]", {"--plot", "--start", "--set", "--max-steps", "--total-steps"}},
+        {"--cases CASES FILE.sek...",
+         {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--prairielearn", "--max-steps"}},
+    };
+    constexpr std::size_t Width = 82;
+    const std::string indent(19, ' ');
+    std::string text;
+    for (const auto& form : forms) {
+        text += text.empty() ? "使い方: sekiran-run " : "       sekiran-run ";
+        std::size_t column = indent.size() + form.Lead.size();
+        text += form.Lead;
+        for (const std::string_view option : form.Options) {
+            const SettingRow& row = *Row(option);
+            std::string word = "[" + std::string(row.Option) +
+                               (row.Placeholder.empty() ? "" : " " + std::string(row.Placeholder)) + "]" +
+                               (row.Form == ValueForm::HoleCount ? "..." : "");
+            if (column + 1 + word.size() > Width) {
+                text += "\n" + indent;
+                column = indent.size();
+            } else {
+                text += ' ';
+                ++column;
+            }
+            text += word;
+            column += word.size();
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace
+
 const char* UsageText()
 {
-    return "使い方: sekiran-run FILE.sek [--start N] [--set HOLE=COUNT]... [--steps-each K]\n"
-           "                   [--max-steps N] [--trace] [--profile]\n"
-           "       sekiran-run FILE.sek --vary HOLE=A..B [--vary HOLE=C..D] [--plot OUT.svg]\n"
-           "                   [--start N] [--set HOLE=COUNT]... [--max-steps N]\n"
-           "                   [--total-steps N]\n"
-           "       sekiran-run --cases CASES FILE.sek... [--jobs N] [--junit OUT.xml]\n"
-           "                   [--gradescope OUT.json] [--tap OUT.tap] [--coderunner OUT.json]\n"
-           "                   [--vpl OUT.txt] [--prairielearn OUT.json] [--max-steps N]\n"
-           "プログラムファイルを読み込み、穴に石を入れ、開始行から命令が空白の行で\n"
-           "停止するまで実行して、実行行・ステップ数・石のある穴を表示します。\n"
-           "  --start N         開始行 (1〜255、既定は 1)\n"
-           "  --set HOLE=COUNT  穴 HOLE (1〜255) に COUNT 個の石を入れる (くり返し可)\n"
-           "  --steps-each K    連続実行の一区切りのステップ数 (既定は 1000、0 は 1)\n"
-           "  --max-steps N     ステップ数が N に達したら次の I, D, J 行の前で止める\n"
-           "  --trace           実行した行ごとに1行を表示する\n"
-           "  --profile         各行の実行回数と各穴の最大の石の数も表示する\n"
-           "  --vary HOLE=A..B  穴 HOLE の石を A から B まで変えて実行し、ステップ数と\n"
-           "                    石の数を多項式で表す (2つまで; 既定の上限 100000000 ステップ)\n"
-           "  --plot OUT.svg    --vary のステップ数のグラフを SVG で書く\n"
-           "  --total-steps N   --vary の全実行のステップ数の上限 (既定は 10000000000)\n"
-           "  --help            この説明を表示する\n"
-           "--cases では各ファイルを CASES の各ケースで実行し、結果を照合します。\n"
-           "  --cases CASES     ケースファイル (1行に1ケース: 名前: 準備 -> 期待)\n"
-           "  --jobs N          同時に調べるファイルの数 (1〜1024、既定はハードウェアスレッド数)\n"
-           "  --junit OUT.xml   JUnit XML の報告も書く\n"
-           "  --gradescope OUT.json  Gradescope の results.json も書く (点数は points=N)\n"
-           "  --tap OUT.tap     TAP version 13 の報告も書く\n"
-           "  --coderunner OUT.json  Moodle CodeRunner の採点結果 (JSON) も書く\n"
-           "  --vpl OUT.txt     Moodle VPL の評価の出力も書く\n"
-           "  --prairielearn OUT.json  PrairieLearn の results.json も書く\n"
-           "  報告の名前が - なら標準出力に書き、記録は表示しない (1つだけ)\n"
-           "  --max-steps N     max-steps を書いていないケースの上限 (既定は 100000000)\n"
-           "終了コード: 0 終了, 1 内部エラー, 2 使い方の誤り, 3 不適切なオペランド,\n"
-           "            4 範囲チェックエラー/整数のオーバーフロー, 5 ファイルのエラー,\n"
-           "            6 --max-steps で停止; --cases では 0 すべて合格, 7 不合格あり\n";
+    static const std::string text = [] {
+        std::string single, grading, gradingToo;
+        for (const SettingRow& row : SettingRows()) {
+            if (!row.Help.empty())
+                (row.Mode == RunMode::Grading ? grading : single) += HelpLines(row, row.Help);
+            if (!row.GradingHelp.empty())
+                gradingToo += HelpLines(row, row.GradingHelp);
+        }
+        return Synopsis() +
+               "プログラムファイルを読み込み、穴に石を入れ、開始行から命令が空白の行で\n"
+               "停止するまで実行して、実行行・ステップ数・石のある穴を表示します。\n" +
+               single + "--cases では各ファイルを CASES の各ケースで実行し、結果を照合します。\n" + grading +
+               "  報告の名前が - なら標準出力に書き、記録は表示しない (1つだけ)\n" + gradingToo +
+               "終了コード: 0 終了, 1 内部エラー, 2 使い方の誤り, 3 不適切なオペランド,\n"
+               "            4 範囲チェックエラー/整数のオーバーフロー, 5 ファイルのエラー,\n"
+               "            6 --max-steps で停止; --cases では 0 すべて合格, 7 不合格あり\n";
+    }();
+    return text.c_str();
 }
 
 }  // namespace sekiran

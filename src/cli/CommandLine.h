@@ -54,13 +54,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct NumberRange;
-
 // An argument or token inside a message, so that no control character in it reaches the terminal.
 std::string Quoted(std::string_view argument);
-
-// The plain number `text` within `range`; else throws UsageError with the range's message.
-std::uint64_t UsageNumber(std::string_view text, const NumberRange& range);
 
 // Reads the arguments after the program name. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "files/FileError.h"
+#include "files/ProgramFile.h"
 #include "text/TerminalText.h"
 
 namespace sekiran {
@@ -30,6 +31,18 @@ bool WarnWithoutCopy(const std::string& path)
         std::cerr << warning << '\n';
     }
     return true;
+}
+
+std::optional<ExitCode> LoadOrReport(ProgramTable& program, const std::string& path, const TerminalText& terminal,
+                                     std::ostream& err)
+{
+    try {
+        LoadProgram(program, path);
+    } catch (const SekiranError& error) {
+        err << "sekiran-run: " << terminal.FromMessage(AboutFile(path, ErrorText(error))) << '\n';
+        return ExitCode::FileError;
+    }
+    return std::nullopt;
 }
 
 }  // namespace sekiran

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "cli/ExitCode.h"
 #include "machine/Errors.h"
+#include "machine/ProgramTable.h"
+#include "text/TerminalText.h"
 
 namespace sekiran {
 
@@ -18,5 +23,11 @@ std::string AboutFile(std::string_view path, std::string_view message);
 // be kept (see ReplaceFile): warns on standard error, naming it, and lets
 // the write go on.
 bool WarnWithoutCopy(const std::string& path);
+
+// Loads the program file into `program`. A file that cannot be read, or that
+// overflows the reader (a line past the last, an overlong field), is not run: it is
+// told on `err` as "sekiran-run: FILE: message" and its exit code given back.
+std::optional<ExitCode> LoadOrReport(ProgramTable& program, const std::string& path, const TerminalText& terminal,
+                                     std::ostream& err);
 
 }  // namespace sekiran

@@ -11,7 +11,7 @@
 
 #include "cli/FileMessage.h"
 #include "cli/ReportWriter.h"
-#include "cli/SingleRun.h"
+#include "cli/QuietRun.h"
 #include "text/TerminalText.h"
 #include "files/ProgramFile.h"
 
@@ -75,18 +75,16 @@ UnmetList Compare(const CaseView& c, const Machine& machine, RunResult result)
     return unmet;
 }
 
-// The run of one case as a single run with the case's settings: its messages
-// are not wanted, and the converter is the thread's own.
+// The run of one case with the case's settings; the converter is the thread's own.
 CaseOutcome GradeCase(const CaseView& c, const ProgramTable& program, std::uint32_t maxSteps,
                       const TerminalText& terminal)
 {
     RunSettings settings = c.Settings;
     if (!settings.MaxSteps)
         settings.MaxSteps = maxSteps;
-    std::ostream discard(nullptr);
-    SingleRun run(settings, c.Counts, terminal, discard, discard);
+    QuietRun run(settings, c.Counts, terminal);
     run.RunMachine().Program = program;
-    const RunResult result = run.RunProgram();
+    const RunResult result = run.Run();
     UnmetList unmet = Compare(c, run.RunMachine(), result);
     CaseOutcome outcome{c.Name, unmet.List().empty(), std::move(unmet.Text()), std::move(unmet.List())};
     return outcome;

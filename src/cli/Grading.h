@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "cli/CasesFile.h"
+#include "machine/Limits.h"
 
 namespace sekiran {
 
 // The step limit of a case that names none, when the command line gives none.
-inline constexpr std::uint32_t DefaultCaseMaxSteps = 100000000;
+inline constexpr std::uint32_t DefaultCaseMaxSteps = MachineLimits::DefaultMaxSteps;
 
 // An expectation the run did not meet: "hole 3", "11", "12".
 struct UnmetExpectation {

@@ -134,11 +134,10 @@ void ReportOutput::Finish(std::string_view head)
             // The head and the spooled bytes, as the safe save writes them.
             const int spool = spool_.Get();
             const std::uint64_t size = spoolSize_;
-            ReplaceFile(name_, {head.size() + size, [head, spool, size](int fd, const std::string& shownPath) {
-                                    WriteAll(fd, head, shownPath);
-                                    CopySpool(spool, size, fd, shownPath);
-                                }},
-                        WarnWithoutCopy);
+            ReplaceReportFile(name_, {head.size() + size, [head, spool, size](int fd, const std::string& shownPath) {
+                                          WriteAll(fd, head, shownPath);
+                                          CopySpool(spool, size, fd, shownPath);
+                                      }});
             return;
         }
         WriteAll(destination_, head, name_);
@@ -148,6 +147,15 @@ void ReportOutput::Finish(std::string_view head)
             stream_.Close(name_);
     } catch (const FileError& error) {
         Fail(error);
+    }
+}
+
+void ReplaceReportFile(const std::string& path, const FileContent& content)
+{
+    try {
+        ReplaceFile(path, content, WarnWithoutCopy);
+    } catch (const FileError& error) {
+        throw ReportWriteError(AboutFile(path, ErrorText(error)));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "files/Descriptor.h"
 #include "files/FileError.h"
+#include "files/ReplaceFile.h"
 
 namespace sekiran {
 
@@ -47,5 +48,10 @@ private:
     std::uint64_t spoolSize_ = 0;
     std::string buffer_;
 };
+
+// Makes `content` the whole report file `path`, as a saved program is
+// replaced, warning when no copy of its old content can be kept. Throws
+// ReportWriteError naming the file.
+void ReplaceReportFile(const std::string& path, const FileContent& content);
 
 }  // namespace sekiran

@@ -1,59 +1,30 @@
 #include "cli/SettingTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 #include "cli/CasesFile.h"
 #include "cli/CommandLine.h"
+#include "cli/Grading.h"
+#include "cli/Sweep.h"
+#include "machine/Limits.h"
 
 namespace sekiran {
 
+const NumberRange HoleRange{1, MachineLimits::LastHole, "穴の番号"};
+const NumberRange StoneRange{0, UINT32_MAX, "石の数"};
+
 namespace {
 
-constexpr NumberRange LineNumber(const char* message) { return {1, 255, message}; }
-constexpr NumberRange StepCount(const char* message) { return {0, UINT32_MAX, message}; }
+constexpr NumberRange LineRange{1, MachineLimits::LastLine, "行番号"};
+constexpr NumberRange StepRange{0, UINT32_MAX, "ステップ数"};
 // The window's yield interval is a signed 32-bit number.
-constexpr NumberRange Interval(const char* message) { return {0, INT32_MAX, message}; }
+constexpr NumberRange IntervalRange{0, INT32_MAX, "ステップ数"};
 
 std::uint8_t Line(const Value& v) { return static_cast<std::uint8_t>(v.Number); }
 std::uint32_t Count(const Value& v) { return static_cast<std::uint32_t>(v.Number); }
-
-const OptionRow Options[] = {
-    {"--start", RunMode::Single, ValueForm::Number, LineNumber("--start の行番号は 1 から 255 です"),
-     [](CommandLine& c, const Value& v) { c.Run.StartLine = Line(v); }},
-    {"--set", RunMode::Single, ValueForm::HoleCount, StepCount("--set の石の数は 0 から 4294967295 です"),
-     [](CommandLine& c, const Value& v) { c.Counts.push_back({v.Hole, Count(v)}); }},
-    {"--steps-each", RunMode::Single, ValueForm::Number,
-     Interval("--steps-each のステップ数は 0 から 2147483647 です"),
-     [](CommandLine& c, const Value& v) { c.Run.StepsEach = Count(v); }},
-    {"--max-steps", RunMode::Both, ValueForm::Number, StepCount("--max-steps のステップ数は 0 から 4294967295 です"),
-     [](CommandLine& c, const Value& v) { c.Run.MaxSteps = Count(v); }},
-    {"--trace", RunMode::Single, ValueForm::None, {}, [](CommandLine& c, const Value&) { c.Run.Trace = true; }},
-    {"--profile", RunMode::Single, ValueForm::None, {}, [](CommandLine& c, const Value&) { c.Run.Profile = true; }},
-    {"--vary", RunMode::Single, ValueForm::Text, {},
-     [](CommandLine& c, const Value& v) { c.Vary.push_back(ParseVary(v.Text)); }},
-    {"--plot", RunMode::Single, ValueForm::Text, {}, [](CommandLine& c, const Value& v) { c.Plot = std::string(v.Text); }},
-    {"--total-steps", RunMode::Single, ValueForm::Number,
-     {1, UINT64_MAX, "--total-steps のステップ数は 1 から 18446744073709551615 です"},
-     [](CommandLine& c, const Value& v) { c.TotalSteps = v.Number; }},
-    {"--help", RunMode::Both, ValueForm::None, {}, [](CommandLine& c, const Value&) { c.Help = true; }},
-    {"--cases", RunMode::Grading, ValueForm::Text, {},
-     [](CommandLine& c, const Value& v) { c.Cases = std::string(v.Text); }},
-    {"--jobs", RunMode::Grading, ValueForm::Number, {1, 1024, "--jobs のジョブ数は 1 から 1024 です"},
-     [](CommandLine& c, const Value& v) { c.Jobs = static_cast<unsigned>(v.Number); }},
-    {"--junit", RunMode::Grading, ValueForm::Text, {},
-     [](CommandLine& c, const Value& v) { c.Junit = std::string(v.Text); }},
-    {"--gradescope", RunMode::Grading, ValueForm::Text, {},
-     [](CommandLine& c, const Value& v) { c.Gradescope = std::string(v.Text); }},
-    {"--tap", RunMode::Grading, ValueForm::Text, {},
-     [](CommandLine& c, const Value& v) { c.Tap = std::string(v.Text); }},
-    {"--coderunner", RunMode::Grading, ValueForm::Text, {},
-     [](CommandLine& c, const Value& v) { c.CodeRunner = std::string(v.Text); }},
-    {"--vpl", RunMode::Grading, ValueForm::Text, {},
-     [](CommandLine& c, const Value& v) { c.Vpl = std::string(v.Text); }},
-    {"--prairielearn", RunMode::Grading, ValueForm::Text, {},
-     [](CommandLine& c, const Value& v) { c.PrairieLearn = std::string(v.Text); }},
-};
 
 constexpr std::string_view OthersChoices[] = {"0"};
 
@@ -62,50 +33,116 @@ void Expect(GradingCase& c, Expectation::Kind kind, const Value& v)
     c.Expect.push_back({kind, v.Hole, RunResult::Ended, Count(v)});
 }
 
-const CaseKeyRow CaseKeys[] = {
-    {"start", CaseSide::Setup, ValueForm::Number, LineNumber("start の行番号は 1 から 255 です"), {}, "start",
-     [](GradingCase& c, const Value& v) { c.Settings.StartLine = Line(v); }},
-    {"max-steps", CaseSide::Setup, ValueForm::Number, StepCount("max-steps のステップ数は 0 から 4294967295 です"),
-     {}, "max-steps", [](GradingCase& c, const Value& v) { c.Settings.MaxSteps = Count(v); }},
-    {"steps-each", CaseSide::Setup, ValueForm::Number,
-     Interval("steps-each のステップ数は 0 から 2147483647 です"), {}, "steps-each",
-     [](GradingCase& c, const Value& v) { c.Settings.StepsEach = Count(v); }},
-    {"", CaseSide::Setup, ValueForm::HoleCount, StepCount("石の数は 0 から 4294967295 です"), {}, "",
-     [](GradingCase& c, const Value& v) { c.Counts.push_back({v.Hole, Count(v)}); }},
+constexpr auto NoOption = nullptr;
+constexpr auto NoKey = nullptr;
 
-    {"steps", CaseSide::Expect, ValueForm::Number, StepCount("steps のステップ数は 0 から 4294967295 です"), {},
-     "steps", [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::Steps, v); }},
-    {"steps<", CaseSide::Expect, ValueForm::Number, StepCount("steps のステップ数は 0 から 4294967295 です"), {},
-     "steps", [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::StepsAtMost, v); }},
-    {"others", CaseSide::Expect, ValueForm::Choice, {0, 0, "others は others=0 とだけ書けます"}, OthersChoices,
-     "others", [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::OthersEmpty, v); }},
-    {"result", CaseSide::Expect, ValueForm::Choice,
-     {0, 0, "result は ended, operand, range, overflow, max-steps のどれかです"}, RunResultNames, "result",
+const SettingRow Rows[] = {
+    {"--start", "start", CaseSide::Setup, RunMode::Single, ValueForm::Number, LineRange, {}, "start",
+     [](CommandLine& c, const Value& v) { c.Run.StartLine = Line(v); },
+     [](GradingCase& c, const Value& v) { c.Settings.StartLine = Line(v); }, "N", "開始行 ({range}、既定は 1)"},
+    {"--set", "", CaseSide::Setup, RunMode::Single, ValueForm::HoleCount, StoneRange, {}, "",
+     [](CommandLine& c, const Value& v) { c.Counts.push_back({v.Hole, Count(v)}); },
+     [](GradingCase& c, const Value& v) { c.Counts.push_back({v.Hole, Count(v)}); }, "HOLE=COUNT",
+     "穴 HOLE ({holes}) に COUNT 個の石を入れる (くり返し可)"},
+    {"--steps-each", "steps-each", CaseSide::Setup, RunMode::Single, ValueForm::Number, IntervalRange, {},
+     "steps-each", [](CommandLine& c, const Value& v) { c.Run.StepsEach = Count(v); },
+     [](GradingCase& c, const Value& v) { c.Settings.StepsEach = Count(v); }, "K",
+     "連続実行の一区切りのステップ数 (既定は {steps-each}、0 は 1)"},
+    {"--max-steps", "max-steps", CaseSide::Setup, RunMode::Both, ValueForm::Number, StepRange, {}, "max-steps",
+     [](CommandLine& c, const Value& v) { c.Run.MaxSteps = Count(v); },
+     [](GradingCase& c, const Value& v) { c.Settings.MaxSteps = Count(v); }, "N",
+     "ステップ数が N に達したら次の I, D, J 行の前で止める",
+     "max-steps を書いていないケースの上限 (既定は {max-steps})"},
+    {"--trace", "", CaseSide::None, RunMode::Single, ValueForm::None, {}, {}, "",
+     [](CommandLine& c, const Value&) { c.Run.Trace = true; }, NoKey, "", "実行した行ごとに1行を表示する"},
+    {"--profile", "", CaseSide::None, RunMode::Single, ValueForm::None, {}, {}, "",
+     [](CommandLine& c, const Value&) { c.Run.Profile = true; }, NoKey, "",
+     "各行の実行回数と各穴の最大の石の数も表示する"},
+    {"--vary", "", CaseSide::None, RunMode::Single, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Vary.push_back(ParseVary(v.Text)); }, NoKey, "HOLE=A..B",
+     "穴 HOLE の石を A から B まで変えて実行し、ステップ数と\n"
+     "石の数を多項式で表す (2つまで; 既定の上限 {max-steps} ステップ)"},
+    {"--plot", "", CaseSide::None, RunMode::Single, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Plot = std::string(v.Text); }, NoKey, "OUT.svg",
+     "--vary のステップ数のグラフを SVG で書く"},
+    {"--total-steps", "", CaseSide::None, RunMode::Single, ValueForm::Number, {1, UINT64_MAX, "ステップ数"}, {}, "",
+     [](CommandLine& c, const Value& v) { c.TotalSteps = v.Number; }, NoKey, "N",
+     "--vary の全実行のステップ数の上限 (既定は {total-steps})"},
+    {"--help", "", CaseSide::None, RunMode::Both, ValueForm::None, {}, {}, "",
+     [](CommandLine& c, const Value&) { c.Help = true; }, NoKey, "", "この説明を表示する"},
+    {"--cases", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Cases = std::string(v.Text); }, NoKey, "CASES",
+     "ケースファイル (1行に1ケース: 名前: 準備 -> 期待)"},
+    {"--jobs", "", CaseSide::None, RunMode::Grading, ValueForm::Number, {1, 1024, "ジョブ数"}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Jobs = static_cast<unsigned>(v.Number); }, NoKey, "N",
+     "同時に調べるファイルの数 ({range}、既定はハードウェアスレッド数)"},
+    {"--junit", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Junit = std::string(v.Text); }, NoKey, "OUT.xml",
+     "JUnit XML の報告も書く"},
+    {"--gradescope", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Gradescope = std::string(v.Text); }, NoKey, "OUT.json",
+     "Gradescope の results.json も書く (点数は points=N)"},
+    {"--tap", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Tap = std::string(v.Text); }, NoKey, "OUT.tap",
+     "TAP version 13 の報告も書く"},
+    {"--coderunner", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.CodeRunner = std::string(v.Text); }, NoKey, "OUT.json",
+     "Moodle CodeRunner の採点結果 (JSON) も書く"},
+    {"--vpl", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Vpl = std::string(v.Text); }, NoKey, "OUT.txt",
+     "Moodle VPL の評価の出力も書く"},
+    {"--prairielearn", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.PrairieLearn = std::string(v.Text); }, NoKey, "OUT.json",
+     "PrairieLearn の results.json も書く"},
+
+    {"", "steps", CaseSide::Expect, RunMode::Both, ValueForm::Number, StepRange, {}, "steps", NoOption,
+     [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::Steps, v); }},
+    {"", "steps<", CaseSide::Expect, RunMode::Both, ValueForm::Number, StepRange, {}, "steps", NoOption,
+     [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::StepsAtMost, v); }},
+    {"", "others", CaseSide::Expect, RunMode::Both, ValueForm::Choice, {}, OthersChoices, "others", NoOption,
+     [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::OthersEmpty, v); }},
+    {"", "result", CaseSide::Expect, RunMode::Both, ValueForm::Choice, {}, RunResultNames, "result", NoOption,
      [](GradingCase& c, const Value& v) {
          c.Expect.push_back({Expectation::Kind::Result, 0, static_cast<RunResult>(v.Number), 0});
      }},
-    {"points", CaseSide::Expect, ValueForm::Number, {0, UINT32_MAX, "points の点数は 0 から 4294967295 です"}, {},
-     "points", [](GradingCase& c, const Value& v) { c.Points = Count(v); }},
-    {"visibility", CaseSide::Expect, ValueForm::Choice,
-     {0, 0, "visibility は visible, hidden, after_due_date, after_published のどれかです"}, VisibilityNames,
-     "visibility", [](GradingCase& c, const Value& v) { c.Shown = static_cast<Visibility>(v.Number); }},
-    {"", CaseSide::Expect, ValueForm::HoleCount, StepCount("石の数は 0 から 4294967295 です"), {}, "",
+    {"", "points", CaseSide::Expect, RunMode::Both, ValueForm::Number, {0, UINT32_MAX, "点数"}, {}, "points",
+     NoOption, [](GradingCase& c, const Value& v) { c.Points = Count(v); }},
+    {"", "visibility", CaseSide::Expect, RunMode::Both, ValueForm::Choice, {}, VisibilityNames, "visibility",
+     NoOption, [](GradingCase& c, const Value& v) { c.Shown = static_cast<Visibility>(v.Number); }},
+    {"", "", CaseSide::Expect, RunMode::Both, ValueForm::HoleCount, StoneRange, {}, "", NoOption,
      [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::Hole, v); }},
 };
 
-}  // namespace
-
-const NumberRange OptionHoleRange{1, 255, "--set の穴の番号は 1 から 255 です"};
-const NumberRange CaseHoleRange{1, 255, "穴の番号は 1 から 255 です"};
-
-std::span<const OptionRow> OptionRows()
+// "others は others=0 とだけ書けます"; "result は ended, operand, ... のどれかです".
+std::string ChoiceMessage(std::string_view subject, std::span<const std::string_view> choices)
 {
-    return Options;
+    std::string message = std::string(subject) + " は ";
+    if (choices.size() == 1)
+        return message + std::string(subject) + "=" + std::string(choices[0]) + " とだけ書けます";
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        message += (i == 0 ? "" : ", ") + std::string(choices[i]);
+    return message + " のどれかです";
 }
 
-std::span<const CaseKeyRow> CaseKeyRows()
+std::string Span(const NumberRange& range)
 {
-    return CaseKeys;
+    return std::to_string(range.Min) + "〜" + std::to_string(range.Max);
+}
+
+// The column the help of an option starts in.
+constexpr std::size_t HelpColumn = 20;
+
+}  // namespace
+
+std::span<const SettingRow> SettingRows()
+{
+    return Rows;
+}
+
+std::string RangeMessage(std::string_view subject, const NumberRange& range)
+{
+    return (subject.empty() ? std::string() : std::string(subject) + " の") + range.What + "は " +
+           std::to_string(range.Min) + " から " + std::to_string(range.Max) + " です";
 }
 
 std::optional<std::uint64_t> PlainNumber(std::string_view text, const NumberRange& range)
@@ -117,6 +154,83 @@ std::optional<std::uint64_t> PlainNumber(std::string_view text, const NumberRang
         value > range.Max)
         return std::nullopt;
     return value;
+}
+
+std::uint64_t ReadNumber(std::string_view text, const NumberRange& range, std::string_view subject,
+                         std::string_view shown)
+{
+    const auto number = PlainNumber(text, range);
+    if (!number)
+        throw UsageError(RangeMessage(subject, range) + ": " + Quoted(shown));
+    return *number;
+}
+
+Value ReadValue(const SettingRow& row, std::string_view subject, std::optional<std::string_view> hole,
+                std::optional<std::string_view> text, std::optional<std::string_view> shown)
+{
+    Value value{text.value_or("")};
+    const auto number = [&](std::optional<std::string_view> part, const NumberRange& range) {
+        if (!part)
+            throw UsageError(RangeMessage(subject, range) + ": " + Quoted(shown.value_or("")));
+        return ReadNumber(*part, range, subject, shown.value_or(*part));
+    };
+    switch (row.Form) {
+    case ValueForm::None:
+        break;
+    case ValueForm::Text:
+        if (value.Text.empty())
+            throw UsageError(std::string(subject) + " の値がありません");
+        break;
+    case ValueForm::HoleCount:
+        value.Hole = static_cast<std::uint8_t>(number(hole, HoleRange));
+        [[fallthrough]];
+    case ValueForm::Number:
+        value.Number = number(text, row.Range);
+        break;
+    case ValueForm::Choice: {
+        const auto chosen = text ? std::find(row.Choices.begin(), row.Choices.end(), *text) : row.Choices.end();
+        if (chosen == row.Choices.end())
+            throw UsageError(ChoiceMessage(subject, row.Choices) + ": " + Quoted(shown.value_or(value.Text)));
+        value.Number = static_cast<std::uint64_t>(chosen - row.Choices.begin());
+        break;
+    }
+    }
+    return value;
+}
+
+std::string HelpLines(const SettingRow& row, std::string_view help)
+{
+    std::string lines = "  " + std::string(row.Option);
+    if (!row.Placeholder.empty())
+        lines += " " + std::string(row.Placeholder);
+    lines.append(std::max<std::size_t>(HelpColumn, lines.size() + 2) - lines.size(), ' ');
+    const std::pair<std::string_view, std::string> filled[] = {
+        {"{range}", Span(row.Range)},
+        {"{holes}", Span(HoleRange)},
+        {"{steps-each}", std::to_string(MachineLimits::DefaultStepsEach)},
+        {"{max-steps}", std::to_string(MachineLimits::DefaultMaxSteps)},
+        {"{total-steps}", std::to_string(DefaultSweepTotalSteps)},
+    };
+    while (!help.empty()) {
+        const std::size_t brace = help.find('{');
+        const std::size_t end = help.find('\n');
+        if (end < brace) {
+            lines.append(help.substr(0, end + 1)).append(HelpColumn, ' ');
+            help.remove_prefix(end + 1);
+            continue;
+        }
+        lines.append(help.substr(0, brace));
+        if (brace == std::string_view::npos)
+            break;
+        help.remove_prefix(brace);
+        const auto* fill = std::find_if(std::begin(filled), std::end(filled),
+                                        [help](const auto& f) { return help.starts_with(f.first); });
+        // A brace of the help itself stays as written.
+        const std::size_t taken = fill == std::end(filled) ? 1 : fill->first.size();
+        lines.append(fill == std::end(filled) ? std::string_view("{") : std::string_view(fill->second));
+        help.remove_prefix(taken);
+    }
+    return lines + "\n";
 }
 
 }  // namespace sekiran

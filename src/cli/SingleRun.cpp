@@ -3,7 +3,6 @@
 #include "cli/FileMessage.h"
 #include "cli/ProfileRecords.h"
 #include "cli/ReportWriteError.h"
-#include "files/ProgramFile.h"
 
 namespace sekiran {
 
@@ -25,14 +24,8 @@ void SingleRun::Message(const char* utf8)
 
 ExitCode SingleRun::Execute(const std::string& path)
 {
-    try {
-        LoadProgram(machine_.Program, path);
-    } catch (const SekiranError& error) {
-        // The reader's overflow (a 256th line, an overlong field) is a fault of
-        // the file as well: the program is not run.
-        err_ << "sekiran-run: " << terminal_.FromMessage(AboutFile(path, ErrorText(error))) << '\n';
-        return ExitCode::FileError;
-    }
+    if (const auto failed = LoadOrReport(machine_.Program, path, terminal_, err_))
+        return *failed;
     const RunResult result = RunProgram();
     WriteSummary(RunResultName(result));
     if (profile_)

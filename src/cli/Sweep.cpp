@@ -8,27 +8,23 @@
 #include "cli/CommandLine.h"
 #include "cli/FileMessage.h"
 #include "cli/Grading.h"
+#include "cli/ReportOutput.h"
 #include "cli/ReportWriteError.h"
 #include "cli/SettingTable.h"
-#include "cli/SingleRun.h"
+#include "cli/QuietRun.h"
 #include "cli/SweepPlot.h"
 #include "cli/SweepProgress.h"
-#include "files/FileError.h"
-#include "files/ProgramFile.h"
-#include "files/ReplaceFile.h"
+#include "files/WriteAll.h"
 #include "fit/GridFit.h"
 
 namespace sekiran {
 
 namespace {
 
-const NumberRange VaryHoleRange{1, 255, "--vary の穴の番号は 1 から 255 です"};
-const NumberRange VaryCountRange{0, UINT32_MAX, "--vary の石の数は 0 から 4294967295 です"};
-
 // Within the range's bounds, so the count fits its 32 bits.
 std::uint32_t Number(std::string_view text, const NumberRange& range)
 {
-    return static_cast<std::uint32_t>(UsageNumber(text, range));
+    return static_cast<std::uint32_t>(ReadNumber(text, range, "--vary", text));
 }
 
 // "fit WHAT = POLY confirmed N", "fit WHAT none A [B]" (the point that breaks
@@ -99,9 +95,9 @@ VaryRange ParseVary(std::string_view text)
     if (equals == std::string_view::npos || dots == std::string_view::npos)
         throw UsageError("--vary は 穴=最小..最大 の形で指定します: " + Quoted(text));
     VaryRange range;
-    range.Hole = static_cast<std::uint8_t>(Number(text.substr(0, equals), VaryHoleRange));
-    range.First = Number(text.substr(equals + 1, dots - equals - 1), VaryCountRange);
-    range.Last = Number(text.substr(dots + 2), VaryCountRange);
+    range.Hole = static_cast<std::uint8_t>(Number(text.substr(0, equals), HoleRange));
+    range.First = Number(text.substr(equals + 1, dots - equals - 1), StoneRange);
+    range.Last = Number(text.substr(dots + 2), StoneRange);
     if (range.Last < range.First)
         throw UsageError("--vary の範囲は 最小..最大 の順に書きます: " + Quoted(text));
     return range;
@@ -143,18 +139,12 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
     std::vector<HoleCount> counts = line.Counts;
     const std::size_t varied = counts.size();
     counts.resize(varied + line.Vary.size());
-    std::ostream discard(nullptr);
     // One run, with its machine and the program compiled once, serves every
     // count: between two runs only the holes are emptied.
-    SingleRun run(settings, counts, terminal, discard, discard);
+    QuietRun run(settings, counts, terminal);
     Machine& machine = run.RunMachine();
-    const std::string& path = line.Files.front();
-    try {
-        LoadProgram(machine.Program, path);
-    } catch (const SekiranError& error) {
-        err << "sekiran-run: " << terminal.FromMessage(AboutFile(path, ErrorText(error))) << '\n';
-        return ExitCode::FileError;
-    }
+    if (const auto failed = LoadOrReport(machine.Program, line.Files.front(), terminal, err))
+        return *failed;
 
     const std::vector<VaryRange>& vary = line.Vary;
     const VaryRange second = vary.size() == 2 ? vary[1] : VaryRange{};
@@ -165,7 +155,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
     const auto runAt = [&](std::array<std::uint32_t, 2> at, std::vector<HoleValue>& held) {
         for (std::size_t v = 0; v < vary.size(); ++v)
             counts[varied + v] = {vary[v].Hole, at[v]};
-        const RunResult result = run.RunProgram();
+        const RunResult result = run.Run();
         held.clear();
         for (int hole = 1; hole <= HoleMemory::HoleCount; ++hole)
             if (const std::uint32_t count = machine.Memory.Count(hole); count != 0) {
@@ -249,11 +239,10 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
         const std::string caption = steps.What == FitResult::Kind::Found ? "steps = " + steps.Formula.Text()
                                     : steps.What == FitResult::Kind::None ? "steps: 4次までの多項式では表せません"
                                                                           : "steps: 点が足りず決められません";
-        try {
-            ReplaceFile(*line.Plot, SweepPlot(plotted, vary, caption), WarnWithoutCopy);
-        } catch (const FileError& error) {
-            throw ReportWriteError(AboutFile(*line.Plot, ErrorText(error)));
-        }
+        const std::string plot = SweepPlot(plotted, vary, caption);
+        ReplaceReportFile(*line.Plot, {plot.size(), [&plot](int fd, const std::string& shownPath) {
+                                           WriteAll(fd, plot, shownPath);
+                                       }});
     }
     return stopped ? ExitCode::MaxSteps : ExitCode::Ended;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "cli/XmlText.h"
+
 namespace sekiran {
 
 namespace {
@@ -21,21 +23,6 @@ struct Point {
     RunResult Result;
     std::uint32_t Steps;
 };
-
-std::string Escaped(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 // Coordinates with one decimal, formatted the same way everywhere.
 std::string Fixed(double v)
@@ -166,7 +153,7 @@ std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryR
     for (std::size_t l = 0; l < captionLines.size(); ++l)
         svg += "<text x=\"" + std::to_string(Width / 2) + "\" y=\"" +
                std::to_string(28 + static_cast<int>(l) * CaptionLineHeight) +
-               "\" text-anchor=\"middle\" font-size=\"16\">" + Escaped(captionLines[l]) + "</text>\n";
+               "\" text-anchor=\"middle\" font-size=\"16\">" + XmlText(captionLines[l]) + "</text>\n";
     // Axes, ticks and their numbers.
     svg += "<g stroke=\"black\" fill=\"none\">\n<path d=\"M" + std::to_string(Left) + ' ' + std::to_string(Top) + " V" +
            std::to_string(Height - Bottom) + " H" + std::to_string(Width - Right) + "\"/>\n";

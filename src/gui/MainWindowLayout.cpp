@@ -16,6 +16,7 @@
 #include "gui/ConsoleText.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/ProgramGridModel.h"
+#include "machine/Limits.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/EditingGrid.h"
 #include "widgets/MnemonicButton.h"
@@ -158,7 +159,7 @@ void TFormSekiran::BuildConsole()
     // Fixed positions are given for a console column 200 pixels wide; the
     // panels inside its bevel are 198.
     const QSize field(198, TitleHeight);
-    SpinEditStart = new StartLineSpin("SpinEditStart");
+    SpinEditStart = new StartLineSpin("SpinEditStart", MachineLimits::LastLine);
     SpinEditStart->setFont(Face(Gothic, 19));
     PanelStart->AddPlaced(SpinEditStart, QRect(80, 4, 106, 29), field, CaptionPanel::AnchorNone);
     // What the fields read before the first Prepare, as every refresh shows it.
@@ -171,7 +172,7 @@ void TFormSekiran::BuildConsole()
     }
 
     const QSize jikkou(198, 229);
-    EditJikkou = LineEdit("EditJikkou", "1000");
+    EditJikkou = LineEdit("EditJikkou", QString::number(MachineLimits::DefaultStepsEach));
     PanelJikkou->AddPlaced(EditJikkou, QRect(12, 104, 73, 24), jikkou, CaptionPanel::AnchorNone);
     struct ButtonDesign {
         MnemonicButton*& Button;

@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "machine/Errors.h"
+#include "machine/Limits.h"
 
 namespace sekiran {
 
-// A program line number: 8 bits. Anything outside 0..255 fails the range check.
+// A program line number: 8 bits. Anything outside 0..LineNumberMax fails the range check.
 inline std::uint8_t CheckedLineNumber(std::int64_t value)
 {
-    if (value < 0 || value > 255)
+    if (value < 0 || value > MachineLimits::LineNumberMax)
         throw RangeError();
     return static_cast<std::uint8_t>(value);
 }

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/Limits.h"
+
 namespace sekiran {
 
-// The 255 holes: a stone count each, and the text of each hole's cell in the
+// The holes 1..HoleCount: a stone count each, and the text of each hole's cell in the
 // memory grid. A cell shows its count until the user types into it; the typed
 // text reaches the count only through CommitMemory.
 class HoleMemory {
 public:
-    static constexpr int HoleCount = 255;
+    static constexpr int HoleCount = MachineLimits::LastHole;
     static constexpr int CellWidth = 10;
 
     HoleMemory() { ClearMemory(); }
@@ -19,17 +21,17 @@ public:
     std::uint32_t Count(int hole) const { return counts_[hole]; }
     bool CellTyped(int hole) const { return typed_[hole]; }
     std::string CellText(int hole) const;
-    // The user's edit of a cell (holes 1..255).
+    // The user's edit of a cell (holes 1..HoleCount).
     void SetCellText(int hole, std::string text);
 
-    // Stores the count and rewrites the cell; a hole outside 1..255 fails the range check.
+    // Stores the count and rewrites the cell; a hole outside 1..HoleCount fails the range check.
     void SetMemory(int hole, std::uint32_t count)
     {
         if (hole < 1 || hole > HoleCount)
             ThrowRange();
         SetCountOf(hole, count);
     }
-    // The same store for a hole already known to be 1..255.
+    // The same store for a hole already known to be 1..HoleCount.
     void SetCountOf(int hole, std::uint32_t count)
     {
         counts_[hole] = count;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "machine/HoleMemory.h"
+#include "machine/Limits.h"
 #include "machine/LineProfile.h"
 #include "machine/ProgramTable.h"
 
@@ -94,7 +95,7 @@ private:
             return StepResult::Ended;
         }
         // A memory change already made stays made.
-        if (next > 255) [[unlikely]]
+        if (next > MachineLimits::LineNumberMax) [[unlikely]]
             LeaveWithRangeError(line, step);
         const unsigned from = line;
         line = next;

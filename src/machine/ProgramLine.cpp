@@ -1,5 +1,6 @@
 #include "machine/ProgramLine.h"
 
+#include "machine/Limits.h"
 #include "machine/ToInt.h"
 
 namespace sekiran {
@@ -21,10 +22,12 @@ const std::string& ProgramLine::Text(Field field) const
 
 namespace {
 
-// A hole or a line number: 1..255.
+// A hole or a line number, which share their bounds.
+static_assert(MachineLimits::LastHole == MachineLimits::LastLine);
+
 Instruction WithOperand(Op kind, std::int64_t operand)
 {
-    if (operand < 1 || operand > 255)
+    if (operand < 1 || operand > MachineLimits::LastLine)
         return {Op::InvalidOperand, 0};
     return {kind, static_cast<std::uint8_t>(operand)};
 }

@@ -3,21 +3,22 @@
 #include <array>
 #include <string>
 
+#include "machine/Limits.h"
 #include "machine/ProgramLine.h"
 
 namespace sekiran {
 
-// The 255 program lines. Line 0 is the program grid's header row: a step on
+// The program lines 1..LineCount. Line 0 is the program grid's header row: a step on
 // execution line 0 reads its operation text, which is not an instruction.
 class ProgramTable {
 public:
-    static constexpr int LineCount = 255;
+    static constexpr int LineCount = MachineLimits::LastLine;
 
     ProgramTable();
 
     const ProgramLine& Line(int line) const { return lines_.at(line); }
     const std::string& Text(int line, Field field) const { return Line(line).Text(field); }
-    // Lines 1..255 only. The next step reads the new text.
+    // Lines 1..LineCount only. The next step reads the new text.
     void SetText(int line, Field field, std::string text);
     void SetLine(int line, ProgramLine text);
 
@@ -25,7 +26,7 @@ public:
     void InsertLine(int line);
     void DeleteLine(int line);
 
-    // Lines 0..255 as the machine executes them, compiled again at every
+    // Lines 0..LineCount as the machine executes them, compiled again at every
     // change of a line's texts or of its number.
     const Instruction* Code() const { return code_.data(); }
     const Instruction& Compiled(int line) const { return code_.at(line); }

@@ -12,7 +12,7 @@ namespace sekiran {
 class RunControl {
 public:
     // The yield interval where none is given.
-    static constexpr std::uint32_t DefaultStepsEach = 1000;
+    static constexpr std::uint32_t DefaultStepsEach = MachineLimits::DefaultStepsEach;
     // The interval a run yields at for a given one: 0 runs as 1.
     static constexpr std::uint32_t StepsEachRun(std::uint32_t stepsEach) { return stepsEach == 0 ? 1 : stepsEach; }
 
@@ -42,7 +42,7 @@ public:
         return true;
     }
 
-    // The start line as the spin field reads it; outside 0..255 is a range error.
+    // The start line as the spin field reads it; outside 0..LineNumberMax is a range error.
     void Prepare(std::int64_t startLine);
     void OneLine() { ExecuteLine(); }
     // Runs until a step fails or a pause is seen, yielding before a step

@@ -6,10 +6,10 @@
 
 namespace sekiran {
 
-StartLineSpin::StartLineSpin(const QString& objectName, QWidget* parent) : QSpinBox(parent)
+StartLineSpin::StartLineSpin(const QString& objectName, int lastLine, QWidget* parent) : QSpinBox(parent)
 {
     setObjectName(objectName);
-    setRange(1, 255);
+    setRange(1, lastLine);
     setValue(1);
 }
 

@@ -4,13 +4,13 @@
 
 namespace sekiran {
 
-// The start line field: 1 to 255. A text that is not a number counts as 1,
-// also when the field loses the focus.
+// The start line field: 1 to the last line. A text that is not a number
+// counts as 1, also when the field loses the focus.
 class StartLineSpin : public QSpinBox {
 public:
-    explicit StartLineSpin(const QString& objectName, QWidget* parent = nullptr);
+    StartLineSpin(const QString& objectName, int lastLine, QWidget* parent = nullptr);
 
-    // The line the field reads now, corrected into 1..255 and shown so.
+    // The line the field reads now, corrected into its range and shown so.
     int CurrentLine();
 
 protected:
