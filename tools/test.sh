@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the debug suite (core and window),
-# the same suite under ASan and UBSan, and each fuzz target for a bounded time.
+# the package check, the same suite under ASan and UBSan, and each fuzz
+# target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --workflow --preset dev
+ctest --preset package
 cmake --workflow --preset asan
 tools/fuzz.sh
