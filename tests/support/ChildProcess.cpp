@@ -104,9 +104,4 @@ Finished RunChild(const std::string& folder, std::vector<std::string> arguments)
     return RunChild(std::move(arguments), std::move(options));
 }
 
-std::string RunnerPath()
-{
-    return SEKIRAN_RUN_PATH;
-}
-
 }  // namespace sekiran::test

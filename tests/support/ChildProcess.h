@@ -54,7 +54,4 @@ Finished RunChild(std::vector<std::string> arguments, ChildOptions options);
 // With the defaults, its output in files of `folder`.
 Finished RunChild(const std::string& folder, std::vector<std::string> arguments);
 
-// The runner built with the tests.
-std::string RunnerPath();
-
 }  // namespace sekiran::test
