@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${SEKIRAN_FUZZ_SECONDS:-8}
 
+# A build folder made when fuzz/ was a project of its own cannot be reconfigured.
+if grep -qs "^CMAKE_HOME_DIRECTORY:INTERNAL=$PWD/fuzz\$" build-fuzz/CMakeCache.txt; then
+  rm -rf build-fuzz
+fi
 cmake --preset fuzz -DSEKIRAN_FUZZ_SECONDS="$seconds" >/dev/null
 cmake --build --preset fuzz -j2
 ctest --preset fuzz
