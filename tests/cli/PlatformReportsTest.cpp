@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "Records.h"
+#include "support/ChildProcess.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 using namespace sekiran::test;
 
@@ -73,7 +76,7 @@ for t in r['tests']:
 )";
 
 struct PlatformReports : ::testing::Test {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string multiply = Examples + "/multiply.sek";
     // One visible case that passes, one that fails, and hidden ones that fail
     // and pass, whose stones and expectations the student must not see.
@@ -84,11 +87,11 @@ struct PlatformReports : ::testing::Test {
 
     std::string Report(const char* option, const std::string& file, const char* reader)
     {
-        const std::string out = (dir.Path / "report").string();
-        const Finished graded = RunChild(dir.Path, {Runner, "--cases", cases, file, option, out});
+        const std::string out = dir.Path("report");
+        const Finished graded = RunChild(dir.Path(), {Runner, "--cases", cases, file, option, out});
         EXPECT_EQ(graded.Exit, 7) << graded.Err;
-        const Finished read = RunChild(dir.Path, {"python3", "-c", reader, out});
-        EXPECT_EQ(read.Exit, 0) << read.Err << FileText(out);
+        const Finished read = RunChild(dir.Path(), {"python3", "-c", reader, out});
+        EXPECT_EQ(read.Exit, 0) << read.Err << ReadBytes(out);
         return read.Out;
     }
 };
@@ -101,7 +104,7 @@ TEST_F(PlatformReports, CodeRunnerHidesTheHiddenRowsAndScoresThePoints)
               "shown " + multiply + ": fast fail 'steps: got 105, want <=100'\n"
               "hidden fail\n"
               "hidden pass\n");
-    const std::string missing = (dir.Path / "missing.sek").string();
+    const std::string missing = dir.Path("missing.sek");
     const std::string read = Report("--coderunner", missing, CodeRunnerReader);
     EXPECT_EQ(read.substr(0, read.find("shown")), "fraction 0\nprologue <p>" + missing + ": ファイルが見つかりません</p>\n");
 }
@@ -129,7 +132,7 @@ TEST_F(PlatformReports, PrairieLearnScoresFromZeroToOneAndRefusesAnUnreadableSub
               multiply + ": fast 0 3 'steps: got 105, want <=100' 'steps: got 105, want <=100\\n'\n" +
               multiply + ": secret 0 4 '' ''\n" +
               multiply + ": later 1 1 '' ''\n");
-    const std::string missing = (dir.Path / "missing.sek").string();
+    const std::string missing = dir.Path("missing.sek");
     const std::string read = Report("--prairielearn", missing, PrairieLearnReader);
     EXPECT_EQ(read.substr(0, read.find('\n')), "gradable False score 0 " + missing + ": ファイルが見つかりません");
 }
@@ -147,9 +150,9 @@ TEST_F(PlatformReports, NoReportOfAHiddenCaseShowsItsNumbers)
 {
     // 41 is the hidden case's expectation, 42 what the program makes of its 7 and 6 stones.
     for (const char* option : {"--vpl", "--prairielearn"}) {
-        const std::string out = (dir.Path / "report").string();
-        RunChild(dir.Path, {Runner, "--cases", cases, multiply, option, out});
-        const std::string text = FileText(out);
+        const std::string out = dir.Path("report");
+        RunChild(dir.Path(), {Runner, "--cases", cases, multiply, option, out});
+        const std::string text = ReadBytes(out);
         EXPECT_EQ(text.find("want 41"), std::string::npos) << option << text;
         EXPECT_EQ(text.find("got 42"), std::string::npos) << option << text;
         EXPECT_NE(text.find("want <=100"), std::string::npos) << option << text;
@@ -159,7 +162,7 @@ TEST_F(PlatformReports, NoReportOfAHiddenCaseShowsItsNumbers)
 TEST_F(PlatformReports, VisibilityIsOneOfItsNames)
 {
     dir.Write("bad.cases", "a: -> visibility=secret\n");
-    const Finished f = RunChild(dir.Path, {Runner, "--cases", (dir.Path / "bad.cases").string(), multiply});
+    const Finished f = RunChild(dir.Path(), {Runner, "--cases", dir.Path("bad.cases"), multiply});
     EXPECT_EQ(f.Exit, 2);
     EXPECT_NE(f.Err.find("visibility は visible, hidden, after_due_date, after_published のどれかです"),
               std::string::npos) << f.Err;

@@ -3,7 +3,10 @@
 #include <map>
 #include <random>
 
-#include "ChildProcess.h"
+#include "Records.h"
+#include "support/ChildProcess.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 using namespace sekiran::test;
 
@@ -23,8 +26,8 @@ std::map<int, std::uint64_t> Field(const std::vector<std::vector<std::string>>& 
 
 TEST(Profile, CountsEachLineAndPeakAfterTheSummary)
 {
-    ScratchDir dir;
-    const Finished f = RunChild(dir.Path, {Runner, Examples + "/multiply.sek", "--set", "1=3", "--set", "2=4",
+    TempFolder dir;
+    const Finished f = RunChild(dir.Path(), {Runner, Examples + "/multiply.sek", "--set", "1=3", "--set", "2=4",
                                            "--set", "4=9", "--profile"});
     EXPECT_EQ(f.Exit, 0);
     const auto summaryEnd = f.Out.find("count\t");
@@ -63,7 +66,7 @@ std::string RandomProgram(std::mt19937& random)
 // the same run: one trace record per executed line, with the hole it changed.
 TEST(Profile, AgreesWithTheTraceOnRandomPrograms)
 {
-    ScratchDir dir;
+    TempFolder dir;
     std::mt19937 random(2020);
     for (int round = 0; round < 60; ++round) {
         const std::string program = dir.Write("p.sek", RandomProgram(random));
@@ -78,9 +81,9 @@ TEST(Profile, AgreesWithTheTraceOnRandomPrograms)
         }
         auto profiled = arguments;
         profiled.push_back("--profile");
-        const Finished plain = RunChild(dir.Path, profiled);
+        const Finished plain = RunChild(dir.Path(), profiled);
         arguments.push_back("--trace");
-        const Finished traced = RunChild(dir.Path, arguments);
+        const Finished traced = RunChild(dir.Path(), arguments);
         ASSERT_EQ(plain.Exit, traced.Exit) << program;
 
         std::map<int, std::uint64_t> runs;
@@ -101,7 +104,7 @@ TEST(Profile, AgreesWithTheTraceOnRandomPrograms)
                 for (const std::string& field : r)
                     summary += field + (&field == &r.back() ? "\n" : "\t");
             }
-        EXPECT_EQ(summary, RunChild(dir.Path, std::vector<std::string>(arguments.begin(), arguments.end() - 1)).Out);
+        EXPECT_EQ(summary, RunChild(dir.Path(), std::vector<std::string>(arguments.begin(), arguments.end() - 1)).Out);
     }
 }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
-#include "ChildProcess.h"
+#include "Records.h"
+#include "support/ChildProcess.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 using namespace sekiran::test;
 
@@ -22,7 +27,7 @@ print 'plan ', $p->plan, ', errors ', scalar($p->parse_errors), "\n";
 )";
 
 struct ReportTargets : ::testing::Test {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string add = Examples + "/add.sek";
     const std::string cases = dir.Write("a.cases", "one: 1=1 -> 2=1\ntwo: 1=2 -> 2=3\n");
 
@@ -30,9 +35,9 @@ struct ReportTargets : ::testing::Test {
     {
         std::vector<std::string> command = {Runner, "--cases", cases, add};
         command.insert(command.end(), reports.begin(), reports.end());
-        return RunChild(dir.Path, command);
+        return RunChild(dir.Path(), command);
     }
-    Finished Shell(const std::string& script) { return RunChild(dir.Path, {"sh", "-c", script}); }
+    Finished Shell(const std::string& script) { return RunChild(dir.Path(), {"sh", "-c", script}); }
 };
 
 const std::string Tap = "TAP version 13\n1..2\nok 1 - " SEKIRAN_EXAMPLES_DIR "/add.sek: one\n"
@@ -59,10 +64,10 @@ TEST_F(ReportTargets, StandardOutputByAnyOfItsNamesTakesTheReportAlone)
 // A pipe or a device is written straight, never replaced by a file.
 TEST_F(ReportTargets, APipeOrADeviceIsWrittenStraight)
 {
-    const std::string fifo = (dir.Path / "fifo").string();
+    const std::string fifo = dir.Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string read;
-    std::thread reader([&] { read = FileText(fifo); });
+    std::thread reader([&] { read = ReadBytes(fifo); });
     // The reader's open of the FIFO waits for a writer; a report that is
     // written only once a reader is there keeps trying until it is.
     Finished f;
@@ -89,22 +94,22 @@ TEST_F(ReportTargets, APipeOrADeviceIsWrittenStraight)
 // output would mix them. Both are refused before anything runs.
 TEST_F(ReportTargets, TwoReportsForOneFileAreAUsageError)
 {
-    const std::string x = (dir.Path / "x").string();
-    const std::string y = (dir.Path / "sub" / ".." / "x").string();
+    const std::string x = dir.Path("x");
+    const std::string y = dir.Path("sub/../x");
     dir.Write("existing", "old");
-    std::filesystem::create_directory(dir.Path / "sub");
-    std::filesystem::create_hard_link(dir.Path / "existing", dir.Path / "hard");
-    std::filesystem::create_symlink(dir.Path / "existing", dir.Path / "soft");
+    std::filesystem::create_directory(dir.Path("sub"));
+    std::filesystem::create_hard_link(dir.Path("existing"), dir.Path("hard"));
+    std::filesystem::create_symlink(dir.Path("existing"), dir.Path("soft"));
     const struct {
         std::vector<std::string> reports;
         std::string message;
     } runs[] = {
         {{"--tap", x, "--gradescope", x}, "--gradescope と --tap の報告ファイルが同じです: '" + x + "'"},
         {{"--junit", x, "--vpl", y}, "--junit と --vpl の報告ファイルが同じです: '" + y + "'"},
-        {{"--coderunner", (dir.Path / "hard").string(), "--prairielearn", (dir.Path / "existing").string()},
-         "--coderunner と --prairielearn の報告ファイルが同じです: '" + (dir.Path / "existing").string() + "'"},
-        {{"--tap", (dir.Path / "soft").string(), "--junit", (dir.Path / "existing").string()},
-         "--junit と --tap の報告ファイルが同じです: '" + (dir.Path / "soft").string() + "'"},
+        {{"--coderunner", dir.Path("hard"), "--prairielearn", dir.Path("existing")},
+         "--coderunner と --prairielearn の報告ファイルが同じです: '" + dir.Path("existing") + "'"},
+        {{"--tap", dir.Path("soft"), "--junit", dir.Path("existing")},
+         "--junit と --tap の報告ファイルが同じです: '" + dir.Path("soft") + "'"},
         {{"--tap", "-", "--vpl", "/dev/stdout"}, "標準出力に書ける報告は1つだけです: --tap と --vpl"},
     };
     for (const auto& run : runs) {
@@ -114,7 +119,7 @@ TEST_F(ReportTargets, TwoReportsForOneFileAreAUsageError)
         EXPECT_EQ(f.Out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(x));
-    EXPECT_EQ(FileText(dir.Path / "existing"), "old");
+    EXPECT_EQ(ReadBytes(dir.Path("existing")), "old");
 }
 
 }  // namespace
@@ -148,7 +153,7 @@ TEST_F(ReportTargets, ProgressShowsOnATerminalAfterASecond)
     std::vector<std::string> command = {Runner, "--cases", slow, "--jobs", "1", loop, loop};
     for (;;) {
         const auto start = std::chrono::steady_clock::now();
-        const Finished plain = RunChild(dir.Path, command);
+        const Finished plain = RunChild(dir.Path(), command);
         ASSERT_EQ(plain.Exit, 0) << plain.Out;
         EXPECT_EQ(plain.Err, "");
         if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500))
@@ -157,7 +162,7 @@ TEST_F(ReportTargets, ProgressShowsOnATerminalAfterASecond)
         command.insert(command.end(), files.begin(), files.end());
     }
     command.insert(command.begin(), {"python3", "-c", OnTerminal});
-    const Finished f = RunChild(dir.Path, command);
+    const Finished f = RunChild(dir.Path(), command);
     ASSERT_EQ(f.Out.rfind("0 '", 0), 0u) << f.Out << f.Err;
     EXPECT_NE(f.Out.find("\\r\\x1b[K採点中: "), std::string::npos) << f.Out;
     EXPECT_NE(f.Out.find(" / " + std::to_string(command.size() - 8) + " ファイル"), std::string::npos) << f.Out;

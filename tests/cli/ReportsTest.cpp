@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ChildProcess.h"
+#include "Records.h"
+#include "support/ChildProcess.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 using namespace sekiran::test;
 
@@ -46,10 +51,10 @@ print('score', r['score'])
 )";
 
 struct Reports : ::testing::Test {
-    ScratchDir dir;
-    std::string tap = (dir.Path / "out.tap").string();
-    std::string json = (dir.Path / "results.json").string();
-    std::string junit = (dir.Path / "junit.xml").string();
+    TempFolder dir;
+    std::string tap = dir.Path("out.tap");
+    std::string json = dir.Path("results.json");
+    std::string junit = dir.Path("junit.xml");
 
     Finished Grade(const std::string& cases, const std::vector<std::string>& files)
     {
@@ -57,21 +62,21 @@ struct Reports : ::testing::Test {
         command.insert(command.end(), files.begin(), files.end());
         for (const std::string& option : {"--tap=" + tap, "--gradescope=" + json, "--junit=" + junit})
             command.push_back(option);
-        return RunChild(dir.Path, command);
+        return RunChild(dir.Path(), command);
     }
 };
 
 TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
 {
     const std::string multiply = Examples + "/multiply.sek";
-    const std::string missing = (dir.Path / "missing.sek").string();
+    const std::string missing = dir.Path("missing.sek");
     const Finished graded = Grade("3x4: 1=3 2=4 -> 3=12 points=2\n"
                                   "fast: 1=3 2=4 -> 3=11 steps<=100 points=3\n"
                                   "zero: 2=4 -> 3=0\n",
                                   {multiply, missing});
     EXPECT_EQ(graded.Exit, 7) << graded.Err;
 
-    const Finished tapRead = RunChild(dir.Path, {"perl", "-e", TapReader, tap});
+    const Finished tapRead = RunChild(dir.Path(), {"perl", "-e", TapReader, tap});
     ASSERT_EQ(tapRead.Exit, 0) << tapRead.Err;
     EXPECT_EQ(tapRead.Out, "ok 1 - " + multiply + ": 3x4\n"
                            "not ok 2 - " + multiply + ": fast\n"
@@ -87,8 +92,8 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
                            "  message: ファイルが見つかりません\n"
                            "version 13, plan 1..6, errors 0\n");
 
-    EXPECT_EQ(RunChild(dir.Path, {"python3", "-m", "json.tool", json}).Exit, 0);
-    const Finished jsonRead = RunChild(dir.Path, {"python3", "-c", JsonReader, json});
+    EXPECT_EQ(RunChild(dir.Path(), {"python3", "-m", "json.tool", json}).Exit, 0);
+    const Finished jsonRead = RunChild(dir.Path(), {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
     EXPECT_EQ(jsonRead.Out, multiply + ": 3x4 2 2 passed ''\n" +
                             multiply + ": fast 0 3 failed 'hole 3: got 12, want 11; steps: got 105, want <=100'\n" +
@@ -99,9 +104,9 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
                             "score 3\n");
 
     // JUnit keeps its form: points are not in it.
-    const Finished lint = RunChild(dir.Path, {"xmllint", "--noout", junit});
+    const Finished lint = RunChild(dir.Path(), {"xmllint", "--noout", junit});
     EXPECT_EQ(lint.Exit, 0) << lint.Err;
-    EXPECT_EQ(FileText(junit).find("points"), std::string::npos);
+    EXPECT_EQ(ReadBytes(junit).find("points"), std::string::npos);
 }
 
 // Names with the characters each format must escape: a TAP directive's '#',
@@ -109,17 +114,17 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
 // both read back as the records print them.
 TEST_F(Reports, NamesThatNeedEscapingReadBackWhole)
 {
-    const std::string odd = dir.Write("a#b \"q\" \\ \xff.sek", FileText(Examples + "/add.sek"));
+    const std::string odd = dir.Write("a#b \"q\" \\ \xff.sek", ReadBytes(Examples + "/add.sek"));
     const Finished graded = Grade("it's \"one\" \\ & <no>: 1=2 -> 2=2\n", {odd});
     ASSERT_EQ(graded.Exit, 0) << graded.Err;
-    const Finished tapRead = RunChild(dir.Path, {"perl", "-e", TapReader, tap});
+    const Finished tapRead = RunChild(dir.Path(), {"perl", "-e", TapReader, tap});
     ASSERT_EQ(tapRead.Exit, 0) << tapRead.Err;
-    EXPECT_EQ(tapRead.Out.substr(0, tapRead.Out.find('\n')), "ok 1 - " + dir.Path.string() +
+    EXPECT_EQ(tapRead.Out.substr(0, tapRead.Out.find('\n')), "ok 1 - " + dir.Path() +
                                                                   "/a\\x23b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no>");
     EXPECT_NE(tapRead.Out.find("errors 0\n"), std::string::npos);
-    const Finished jsonRead = RunChild(dir.Path, {"python3", "-c", JsonReader, json});
+    const Finished jsonRead = RunChild(dir.Path(), {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
-    EXPECT_EQ(jsonRead.Out, dir.Path.string() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed ''\nscore 1\n");
+    EXPECT_EQ(jsonRead.Out, dir.Path() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed ''\nscore 1\n");
 }
 
 TEST_F(Reports, PointsMustBeAPlainNumberOnce)
@@ -141,32 +146,32 @@ TEST_F(Reports, PointsMustBeAPlainNumberOnce)
     }
     // Zero points: a case that counts nothing but is still listed.
     ASSERT_EQ(Grade("free: 1=1 -> 2=1 points=0\n", {Examples + "/add.sek"}).Exit, 0);
-    EXPECT_NE(FileText(json).find("\"score\": 0, \"max_score\": 0, \"status\": \"passed\""), std::string::npos);
+    EXPECT_NE(ReadBytes(json).find("\"score\": 0, \"max_score\": 0, \"status\": \"passed\""), std::string::npos);
 }
 
 TEST_F(Reports, NoReportReplacesAnInput)
 {
     const std::string cases = dir.Write("m.cases", "a: 1=1 -> 2=1\n");
-    const std::string program = dir.Write("add.sek", FileText(Examples + "/add.sek"));
+    const std::string program = dir.Write("add.sek", ReadBytes(Examples + "/add.sek"));
     const std::vector<std::vector<std::string>> commands = {
         {Runner, "--cases", cases, program, "--tap", cases},
         {Runner, "--cases", cases, program, "--gradescope", program},
-        {Runner, "--cases", cases, program, "--tap", (dir.Path / "new.sek").string()},
+        {Runner, "--cases", cases, program, "--tap", dir.Path("new.sek")},
         {Runner, program, "--vary", "1=0..3", "--plot", program},
     };
     for (const auto& command : commands) {
-        const Finished f = RunChild(dir.Path, command);
+        const Finished f = RunChild(dir.Path(), command);
         EXPECT_EQ(f.Exit, 2) << command[4];
         EXPECT_NE(f.Err.find(" の報告ファイルが"), std::string::npos) << f.Err;
     }
-    EXPECT_EQ(FileText(cases), "a: 1=1 -> 2=1\n");
-    EXPECT_EQ(FileText(program), FileText(Examples + "/add.sek"));
+    EXPECT_EQ(ReadBytes(cases), "a: 1=1 -> 2=1\n");
+    EXPECT_EQ(ReadBytes(program), ReadBytes(Examples + "/add.sek"));
 }
 
 TEST_F(Reports, ReportOptionsBelongToGrading)
 {
     for (const char* option : {"--tap=x.tap", "--gradescope=x.json"}) {
-        const Finished f = RunChild(dir.Path, {Runner, Examples + "/add.sek", option});
+        const Finished f = RunChild(dir.Path(), {Runner, Examples + "/add.sek", option});
         EXPECT_EQ(f.Exit, 2);
         EXPECT_NE(f.Err.find("は --cases と一緒に使います"), std::string::npos) << f.Err;
     }
@@ -178,17 +183,17 @@ TEST_F(Reports, AReportThatMayBeWrittenButNotReadIsWrittenWithAWarning)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "root reads any file; the runner is run as nobody";
-    std::filesystem::permissions(dir.Path, std::filesystem::perms(0755));
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
     const std::string cases = dir.Write("m.cases", "a: 1=1 -> 2=1\n");
-    const std::string program = dir.Write("add.sek", FileText(Examples + "/add.sek"));
+    const std::string program = dir.Write("add.sek", ReadBytes(Examples + "/add.sek"));
     // Written in place (a second link) and only written: no copy of it can be kept.
     const std::string report = dir.Write("junit.xml", "old");
-    std::filesystem::create_hard_link(report, dir.Path / "linked.xml");
+    std::filesystem::create_hard_link(report, dir.Path("linked.xml"));
     ASSERT_EQ(chown(report.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(report.c_str(), 0200), 0);
-    const Finished f = RunChild(dir.Path, {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Runner,
+    const Finished f = RunChild(dir.Path(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Runner,
                                            "--cases", cases, program, "--junit", report});
     EXPECT_EQ(f.Exit, 0) << f.Err;
     EXPECT_EQ(f.Err, "sekiran-run: " + report + ": 読み出せないため、古い内容の控えを残さずに上書きします\n");
-    EXPECT_NE(FileText(dir.Path / "linked.xml").find("<testsuites"), std::string::npos);
+    EXPECT_NE(ReadBytes(dir.Path("linked.xml")).find("<testsuites"), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -6,7 +7,10 @@
 
 #include <chrono>
 
-#include "ChildProcess.h"
+#include "Records.h"
+#include "support/ChildProcess.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 using namespace sekiran::test;
 
@@ -18,10 +22,10 @@ const std::string Examples = SEKIRAN_EXAMPLES_DIR;
 // The fit records of a sweep, one line each with blanks for TABs.
 std::vector<std::string> Fits(const std::vector<std::string>& arguments)
 {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<std::string> command = {Runner};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const Finished f = RunChild(dir.Path, command);
+    const Finished f = RunChild(dir.Path(), command);
     EXPECT_EQ(f.Exit, 0) << f.Err;
     std::vector<std::string> fits;
     for (const auto& r : Records(f.Out)) {
@@ -79,8 +83,8 @@ TEST(Vary, SaysNoneWhereNoPolynomialFits)
 
 TEST(Vary, PointsAndRunsLeftOut)
 {
-    ScratchDir dir;
-    const Finished f = RunChild(dir.Path, {Runner, Examples + "/multiply.sek", "--vary", "1=1..6", "--vary", "2=0..5",
+    TempFolder dir;
+    const Finished f = RunChild(dir.Path(), {Runner, Examples + "/multiply.sek", "--vary", "1=1..6", "--vary", "2=0..5",
                                            "--max-steps", "120"});
     EXPECT_EQ(f.Exit, 0);
     const auto records = Records(f.Out);
@@ -107,14 +111,14 @@ TEST(Vary, TooFewRunsDecideNothing)
 
 TEST(Vary, PlotIsTheSameBytesAndWellFormed)
 {
-    ScratchDir dir;
-    const std::string plot = (dir.Path / "steps.svg").string();
+    TempFolder dir;
+    const std::string plot = dir.Path("steps.svg");
     const std::vector<std::string> command = {Runner, Examples + "/multiply.sek", "--vary", "1=0..12", "--vary",
                                               "2=0..4", "--plot", plot};
-    ASSERT_EQ(RunChild(dir.Path, command).Exit, 0);
-    const std::string first = FileText(plot);
-    ASSERT_EQ(RunChild(dir.Path, command).Exit, 0);
-    EXPECT_EQ(FileText(plot), first);
+    ASSERT_EQ(RunChild(dir.Path(), command).Exit, 0);
+    const std::string first = ReadBytes(plot);
+    ASSERT_EQ(RunChild(dir.Path(), command).Exit, 0);
+    EXPECT_EQ(ReadBytes(plot), first);
     EXPECT_NE(first.find(">steps = 7*h1*h2 + 5*h1 + 6</text>"), std::string::npos);
     EXPECT_NE(first.find("IPAGothic"), std::string::npos);
     // Five lines, one per count of hole 2.
@@ -122,7 +126,7 @@ TEST(Vary, PlotIsTheSameBytesAndWellFormed)
     for (std::size_t at = 0; (at = first.find("stroke-width=\"1.5\"", at)) != std::string::npos; ++at)
         ++lines;
     EXPECT_EQ(lines, 5u);
-    const Finished lint = RunChild(dir.Path, {"xmllint", "--noout", plot});
+    const Finished lint = RunChild(dir.Path(), {"xmllint", "--noout", plot});
     EXPECT_EQ(lint.Exit, 0) << lint.Err;
 }
 
@@ -133,7 +137,7 @@ const std::string Endless = "J\t1\r\n";
 // pass them, which is not a point; the fits are those of the runs made.
 TEST(Vary, TotalStepsStopTheSweepWithARecord)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string endless = dir.Write("endless.sek", Endless);
     const std::string add = Examples + "/add.sek";  // 3a + 2 steps: 126 for a = 0..8
     const struct {
@@ -157,7 +161,7 @@ TEST(Vary, TotalStepsStopTheSweepWithARecord)
     for (const auto& c : cases) {
         std::vector<std::string> command = {Runner};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-        const Finished f = RunChild(dir.Path, command);
+        const Finished f = RunChild(dir.Path(), command);
         const std::string shown = c.arguments.back();
         EXPECT_EQ(f.Exit, c.exit) << shown;
         std::vector<std::string> lines;
@@ -229,13 +233,13 @@ std::vector<std::string> TextsAt(const std::string& svg, const std::string& x)
 // Hole 2 empty sends the program round line 2 for ever: every run of the first line is left out.
 TEST(Vary, PlotKeyNamesDrawnLinesAndMarksRunsLeftOut)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string program = dir.Write("zero.sek", "D\t2\r\nJ\t2\r\nI\t2\r\n");
-    const std::string plot = (dir.Path / "steps.svg").string();
-    const Finished f = RunChild(dir.Path, {Runner, program, "--vary", "1=0..5", "--vary", "2=0..3", "--max-steps",
+    const std::string plot = dir.Path("steps.svg");
+    const Finished f = RunChild(dir.Path(), {Runner, program, "--vary", "1=0..5", "--vary", "2=0..3", "--max-steps",
                                            "100", "--plot", plot});
     ASSERT_EQ(f.Exit, 0) << f.Err;
-    const std::string svg = FileText(plot);
+    const std::string svg = ReadBytes(plot);
     // The key's counts stand at x = 631: the first line drawn is that of 1, the last that of 3.
     EXPECT_EQ(TextsAt(svg, "631"), (std::vector<std::string>{"1", "3", "除外 6 回"}));
     // One cross per count of hole 1, on the frame's top edge.
@@ -246,17 +250,17 @@ TEST(Vary, PlotKeyNamesDrawnLinesAndMarksRunsLeftOut)
     for (std::size_t at = 0; (at = crosses.find(" 47 l6 6", at)) != std::string::npos; ++at)
         ++count;
     EXPECT_EQ(count, 6u);
-    EXPECT_EQ(RunChild(dir.Path, {"xmllint", "--noout", plot}).Exit, 0);
+    EXPECT_EQ(RunChild(dir.Path(), {"xmllint", "--noout", plot}).Exit, 0);
 }
 
 // Ten-digit counts: fewer numbers under the axis, each clear of the next.
 TEST(Vary, PlotAxisNumbersNeverMeet)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string program = dir.Write("one.sek", "I\t3\r\n");
-    const std::string plot = (dir.Path / "steps.svg").string();
-    ASSERT_EQ(RunChild(dir.Path, {Runner, program, "--vary", "1=4294967200..4294967295", "--plot", plot}).Exit, 0);
-    const std::string svg = FileText(plot);
+    const std::string plot = dir.Path("steps.svg");
+    ASSERT_EQ(RunChild(dir.Path(), {Runner, program, "--vary", "1=4294967200..4294967295", "--plot", plot}).Exit, 0);
+    const std::string svg = ReadBytes(plot);
     std::vector<double> at;
     for (std::size_t p = 0; (p = svg.find("\" y=\"410\" text-anchor=\"middle\">", p)) != std::string::npos; ++p)
         at.push_back(std::stod(svg.substr(svg.rfind("x=\"", p) + 3)));
@@ -268,7 +272,7 @@ TEST(Vary, PlotAxisNumbersNeverMeet)
 
 TEST(Vary, BadFormsAreUsageErrors)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string add = Examples + "/add.sek";
     const struct {
         std::vector<std::string> arguments;
@@ -295,7 +299,7 @@ TEST(Vary, BadFormsAreUsageErrors)
     for (const auto& c : cases) {
         std::vector<std::string> command = {Runner};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-        const Finished f = RunChild(dir.Path, command);
+        const Finished f = RunChild(dir.Path(), command);
         EXPECT_EQ(f.Exit, 2) << c.message;
         EXPECT_EQ(f.Out, "");
         EXPECT_EQ(f.Err.substr(0, f.Err.find('\n')), std::string("sekiran-run: ") + c.message);

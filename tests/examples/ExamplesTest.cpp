@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "files/ProgramFile.h"
 #include "run/RunControl.h"
+#include "support/FileBytes.h"
 #include "text/ShiftJis.h"
 
 using namespace sekiran;
+using sekiran::test::ReadBytes;
 
 namespace {
 
@@ -70,12 +70,6 @@ const Case Cases[] = {
     {"halve.sek", {{1, 7}}, {{2, 3}, {3, 1}}, 16, 10},
     {"halve.sek", {{1, 10}}, {{2, 5}}, 22, 10},
 };
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 }  // namespace
 

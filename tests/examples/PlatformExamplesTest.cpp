@@ -2,9 +2,14 @@
 // the layout it gives them, with sekiran-run found on PATH.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <cstdlib>
 
-#include "../cli/ChildProcess.h"
+#include "support/ChildProcess.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 using namespace sekiran::test;
 
@@ -14,7 +19,7 @@ const std::filesystem::path Examples = SEKIRAN_EXAMPLES_DIR;
 const std::string Runner = SEKIRAN_RUN_PATH;
 
 struct PlatformExamples : ::testing::Test {
-    ScratchDir dir;
+    TempFolder dir;
 
     // `command` with sekiran-run's folder first on PATH, and `variables` set.
     Finished Run(std::vector<std::string> command, const std::vector<std::string>& variables = {})
@@ -24,21 +29,21 @@ struct PlatformExamples : ::testing::Test {
                                              std::getenv("PATH")};
         full.insert(full.end(), variables.begin(), variables.end());
         full.insert(full.end(), command.begin(), command.end());
-        return RunChild(dir.Path, full);
+        return RunChild(dir.Path(), full);
     }
     std::filesystem::path Copy(const std::filesystem::path& from, const std::filesystem::path& to)
     {
-        std::filesystem::create_directories((dir.Path / to).parent_path());
-        std::filesystem::copy_file(from, dir.Path / to, std::filesystem::copy_options::overwrite_existing);
-        return dir.Path / to;
+        std::filesystem::create_directories(std::filesystem::path(dir.Path(to)).parent_path());
+        std::filesystem::copy_file(from, dir.Path(to), std::filesystem::copy_options::overwrite_existing);
+        return dir.Path(to);
     }
     std::string Json(const std::filesystem::path& file, const char* expression)
     {
-        const Finished f = RunChild(dir.Path, {"python3", "-c",
+        const Finished f = RunChild(dir.Path(), {"python3", "-c",
                                                std::string("import json, sys; r = json.load(open(sys.argv[1])); print(") +
                                                    expression + ")",
                                                file.string()});
-        EXPECT_EQ(f.Exit, 0) << f.Err << FileText(file);
+        EXPECT_EQ(f.Exit, 0) << f.Err << ReadBytes(file);
         return f.Out;
     }
 };
@@ -48,19 +53,19 @@ TEST_F(PlatformExamples, GradescopeAutograderScoresEverySubmittedFile)
     Copy(Examples / "gradescope/run_autograder", "source/run_autograder");
     Copy(Examples / "gradescope/cases.txt", "source/cases.txt");
     Copy(Examples / "multiply.sek", "submission/multiply.sek");
-    const std::string layout = "AUTOGRADER=" + dir.Path.string();
-    ASSERT_EQ(Run({"sh", (dir.Path / "source/run_autograder").string()}, {layout}).Exit, 0);
-    const auto results = dir.Path / "results/results.json";
+    const std::string layout = "AUTOGRADER=" + dir.Path();
+    ASSERT_EQ(Run({"sh", dir.Path("source/run_autograder")}, {layout}).Exit, 0);
+    const auto results = dir.Path("results/results.json");
     EXPECT_EQ(Json(results, "r['score'], sum(t['max_score'] for t in r['tests']), len(r['tests'])"), "6 6 4\n");
 
     // Two files: the score adds up over both.
     Copy(Examples / "add.sek", "submission/add.sek");
-    ASSERT_EQ(Run({"sh", (dir.Path / "source/run_autograder").string()}, {layout}).Exit, 0);
+    ASSERT_EQ(Run({"sh", dir.Path("source/run_autograder")}, {layout}).Exit, 0);
     EXPECT_EQ(Json(results, "r['score'], sum(t['max_score'] for t in r['tests']), len(r['tests'])"), "7 12 8\n");
 
     // A bad cases file is the autograder's fault, shown as its output.
-    std::ofstream(dir.Path / "source/cases.txt") << "broken\n";
-    ASSERT_EQ(Run({"sh", (dir.Path / "source/run_autograder").string()}, {layout}).Exit, 0);
+    std::ofstream(dir.Path("source/cases.txt")) << "broken\n";
+    ASSERT_EQ(Run({"sh", dir.Path("source/run_autograder")}, {layout}).Exit, 0);
     EXPECT_EQ(Json(results, "r['score'], 'cases.txt:1:' in r['output']"), "0 True\n");
 }
 
@@ -68,12 +73,12 @@ TEST_F(PlatformExamples, PrairieLearnGraderWritesResultsForTheAnswer)
 {
     Copy(Examples / "prairielearn/multiply/tests/run.sh", "tests/run.sh");
     Copy(Examples / "prairielearn/multiply/tests/cases.txt", "tests/cases.txt");
-    const std::string layout = "GRADE=" + dir.Path.string();
-    const auto results = dir.Path / "results/results.json";
-    ASSERT_EQ(Run({"sh", (dir.Path / "tests/run.sh").string()}, {layout}).Exit, 0);
+    const std::string layout = "GRADE=" + dir.Path();
+    const auto results = dir.Path("results/results.json");
+    ASSERT_EQ(Run({"sh", dir.Path("tests/run.sh")}, {layout}).Exit, 0);
     EXPECT_EQ(Json(results, "r['gradable'], r['score'], 'answer.sek' in r['format_errors'][0]"), "False 0 True\n");
     Copy(Examples / "multiply.sek", "student/answer.sek");
-    ASSERT_EQ(Run({"sh", (dir.Path / "tests/run.sh").string()}, {layout}).Exit, 0);
+    ASSERT_EQ(Run({"sh", dir.Path("tests/run.sh")}, {layout}).Exit, 0);
     EXPECT_EQ(Json(results, "r['gradable'], r['score'], len(r['tests'])"), "True 1 4\n");
     EXPECT_EQ(Json(Examples / "prairielearn/multiply/info.json", "r['gradingMethod'], r['externalGradingOptions']['entrypoint']"),
               "External /grade/tests/run.sh\n");
@@ -85,16 +90,16 @@ TEST_F(PlatformExamples, VplEvaluationPrintsTheGradeLast)
     Copy(Examples / "moodle/vpl/cases.txt", "cases.txt");
     // A name that a shell would act on stays a name.
     Copy(Examples / "add.sek", "$(touch made) --x.sek");
-    std::ofstream(dir.Path / "vpl_environment.sh") << "export VPL_SUBFILE0='$(touch made) --x.sek'\n";
+    std::ofstream(dir.Path("vpl_environment.sh")) << "export VPL_SUBFILE0='$(touch made) --x.sek'\n";
     // VPL runs both in the submission's folder.
-    const auto inFolder = [&](const std::string& script) { return Run({"sh", "-c", "cd \"$0\" && " + script, dir.Path}); };
+    const auto inFolder = [&](const std::string& script) { return Run({"sh", "-c", "cd \"$0\" && " + script, dir.Path()}); };
     ASSERT_EQ(inFolder("bash vpl_evaluate.sh").Exit, 0);
     const Finished evaluated = inFolder("./vpl_execution");
     EXPECT_EQ(evaluated.Exit, 0) << evaluated.Err;
     EXPECT_EQ(evaluated.Out.substr(evaluated.Out.rfind('\n', evaluated.Out.size() - 2) + 1), "Grade :=>> 1\n")
         << evaluated.Out;
     EXPECT_NE(evaluated.Out.find("Comment :=>> $(touch made) --x.sek: 3x4: failed\n"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path / "made"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("made")));
     Copy(Examples / "multiply.sek", "$(touch made) --x.sek");
     const Finished right = inFolder("./vpl_execution");
     EXPECT_EQ(right.Out.substr(right.Out.rfind('\n', right.Out.size() - 2) + 1), "Grade :=>> 6\n") << right.Out;

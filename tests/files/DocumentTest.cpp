@@ -291,7 +291,7 @@ TEST_F(DocumentTest, FollowsTheStateTable)
             else if (name == std::string("other.sek"))
                 EXPECT_EQ(bytes, OtherBytes) << name;
             else
-                EXPECT_EQ(bytes, "(cannot read " + folder.Path(name) + ")") << name;
+                EXPECT_FALSE(CanRead(folder.Path(name))) << name;
         }
         // Each row starts from the files as the fixture made them.
         WriteBytes(folder.Path("old.sek"), OldBytes);

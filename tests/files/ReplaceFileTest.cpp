@@ -61,6 +61,7 @@ TEST_F(ReplaceFileTest, ANewFileGetsTheModeOfAnyNewFile)
 {
     close(open(folder.Path("plain").c_str(), O_WRONLY | O_CREAT, 0666));
     ReplaceFile(folder.Path("a.sek"), "");
+    EXPECT_TRUE(CanRead(folder.Path("a.sek")));
     EXPECT_EQ(ReadBytes(folder.Path("a.sek")), "");
     EXPECT_EQ(ModeOf("a.sek"), ModeOf("plain"));
 }

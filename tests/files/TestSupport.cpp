@@ -29,74 +29,9 @@ void PrintTo(const ProgramLine& line, std::ostream* out)
 
 namespace sekiran::test {
 
-namespace {
-
-std::string UsualBase()
-{
-    const char* base = std::getenv("TMPDIR");
-    return base && *base ? base : "/tmp";
-}
-
-}  // namespace
-
-std::string MemoryBase()
-{
-    return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : UsualBase();
-}
-
-TempFolder::TempFolder() : TempFolder(UsualBase()) {}
-
-TempFolder::TempFolder(const std::string& base)
-{
-    std::string pattern = base + "/sekiran-files-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    chmod(path_.c_str(), 0755);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempFolder::Names(const std::string& sub) const
-{
-    return NamesIn(sub.empty() ? path_ : Path(sub));
-}
-
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path);
-}
-
 std::string IoError(int errorNumber)
 {
     return "I/O エラー (" + std::to_string(errorNumber) + ")";
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "(cannot read " + path + ")";
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 std::string RunInChild(const std::function<std::string()>& body)

@@ -16,12 +16,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "GuiFixture.h"
 #include "SekiranU.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
 
-class DialogPopupTest : public QObject {
+class DialogPopupTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
 private slots:
@@ -37,11 +38,9 @@ private:
 
 void DialogPopupTest::CompletionListGoesWithTheDialog()
 {
-    if (QGuiApplication::platformName() != "xcb")
-        QSKIP("needs the xcb platform (run through run-under-xvfb.sh)");
-    xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xdotool.isEmpty())
-        QSKIP("xdotool is not installed");
+    if (const QString missing = MissingForRealX(true); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    xdotool = Xdotool();
     const QTemporaryDir folder;
     for (const char* name : {"halve.sek", "half.sek"}) {
         QFile file(folder.filePath(name));
@@ -58,8 +57,8 @@ void DialogPopupTest::CompletionListGoesWithTheDialog()
     QWidget* popup = nullptr;
     QString picked;
     // Runs inside the dialog's own event loop.
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    watchdog->Expect([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         dialog->activateWindow();  // a user's click would, without a window manager
         QVERIFY(QTest::qWaitForWindowActive(dialog));

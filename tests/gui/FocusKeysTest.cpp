@@ -7,13 +7,14 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "GuiFixture.h"
 #include "SekiranU.h"
 #include "XdotoolKeys.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
 
-class FocusKeysTest : public QObject {
+class FocusKeysTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
 private slots:
@@ -37,11 +38,10 @@ private:
 
 void FocusKeysTest::init()
 {
-    if (QGuiApplication::platformName() != "xcb")
-        QSKIP("needs the xcb platform (run through run-under-xvfb.sh)");
-    xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xdotool.isEmpty())
-        QSKIP("xdotool is not installed");
+    RealXFixture::init();
+    if (const QString missing = MissingForRealX(true); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    xdotool = Xdotool();
     form = std::make_unique<TFormSekiran>();
     form->show();
     form->activateWindow();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "widgets/CaptionPanel.h"
@@ -128,6 +129,32 @@ void WindowFixture::cleanup()
     const QStringList unexpected = watchdog->Unexpected();
     const std::size_t pending = watchdog->Pending();
     form.reset();
+    watchdog.reset();
+    QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected modal: " + unexpected.join(" | ")));
+    QCOMPARE(pending, std::size_t{0});
+}
+
+QString RealXFixture::MissingForRealX(bool typesKeys)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        return "needs the xcb platform (run through run-under-xvfb.sh)";
+    if (!typesKeys)
+        return {};
+    xdotool_ = QStandardPaths::findExecutable("xdotool");
+    return xdotool_.isEmpty() ? "xdotool is not installed" : QString();
+}
+
+void RealXFixture::init()
+{
+    watchdog = std::make_unique<ModalWatchdog>();
+}
+
+void RealXFixture::cleanup()
+{
+    if (!watchdog)
+        return;
+    const QStringList unexpected = watchdog->Unexpected();
+    const std::size_t pending = watchdog->Pending();
     watchdog.reset();
     QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected modal: " + unexpected.join(" | ")));
     QCOMPARE(pending, std::size_t{0});

@@ -115,4 +115,23 @@ private slots:
     void cleanup();
 };
 
+// A test on a real X server, with a watchdog for each test function.
+class RealXFixture : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<ModalWatchdog> watchdog;
+    // What the test lacks to run ("" when nothing): the xcb platform, and
+    // xdotool when it types keys, which Xdotool() then names.
+    QString MissingForRealX(bool typesKeys);
+    const QString& Xdotool() const { return xdotool_; }
+
+protected slots:
+    void init();
+    void cleanup();
+
+private:
+    QString xdotool_;
+};
+
 }  // namespace sekiran::test

@@ -7,13 +7,14 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "GuiFixture.h"
 #include "SekiranU.h"
 #include "XdotoolKeys.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
 
-class RealKeysTest : public QObject {
+class RealKeysTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
 private slots:
@@ -42,11 +43,9 @@ void RealKeysTest::KeysTypedUnderX_data()
 
 void RealKeysTest::KeysTypedUnderX()
 {
-    if (QGuiApplication::platformName() != "xcb")
-        QSKIP("needs the xcb platform (run through run-under-xvfb.sh)");
-    const QString xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xdotool.isEmpty())
-        QSKIP("xdotool is not installed");
+    if (const QString missing = MissingForRealX(true); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString xdotool = Xdotool();
     QFETCH(QString, keys);
     QFETCH(QString, cellBefore);
     QFETCH(bool, typed);

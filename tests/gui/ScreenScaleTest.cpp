@@ -9,17 +9,22 @@
 #include <QTest>
 #include <QWindow>
 
+#include "GuiFixture.h"
 #include "SekiranU.h"
 #include "widgets/CaptionPanel.h"
 
 using namespace sekiran;
 
-class ScreenScaleTest : public QObject {
+class ScreenScaleTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        form.reset();
+        RealXFixture::cleanup();
+    }
     void TitleBarAndMenuAreOnTheScreen();
     void LowScreenTakesTheWholeFrame();
     void ConsoleCaptionsShowWhole();
@@ -57,8 +62,9 @@ std::pair<qreal, qreal> InkColumns(QWidget* panel, int top, int bottom)
 
 void ScreenScaleTest::init()
 {
-    if (QGuiApplication::platformName() != "xcb")
-        QSKIP("needs the xcb platform (run through run-under-xvfb-with-wm.sh)");
+    RealXFixture::init();
+    if (const QString missing = MissingForRealX(false); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     form = std::make_unique<TFormSekiran>();
     form->show();
     form->activateWindow();

@@ -10,13 +10,14 @@
 #include <QTest>
 #include <QWindow>
 
+#include "GuiFixture.h"
 #include "SekiranU.h"
 #include "gui/ShiftJisText.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
 
-class ScreenshotTest : public QObject {
+class ScreenshotTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
 private slots:
@@ -25,8 +26,8 @@ private slots:
 
 void ScreenshotTest::RealWindowUnderX()
 {
-    if (QGuiApplication::platformName() != "xcb")
-        QSKIP("needs the xcb platform (run through run-under-xvfb.sh)");
+    if (const QString missing = MissingForRealX(false); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     const QString picture = QDir::current().filePath("screenshot.png");
 
     TFormSekiran form;

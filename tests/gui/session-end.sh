@@ -211,6 +211,13 @@ else
 fi
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null
+# A server killed outright leaves its lock file and socket: remove them when they are its own.
+if [ -s "$work/display" ]; then
+  number=$(cat "$work/display")
+  if [ "$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)" = "$server" ]; then
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  fi
+fi
 
 [ "$failures" -eq 0 ] && echo "all session ends kept what they should"
 exit $((failures > 0))
