@@ -7,8 +7,8 @@
 
 namespace sekiran {
 
-// The 255 program lines. Line 0 is the program grid's header row: a step on
-// execution line 0 reads its operation text, which is not an instruction.
+// The 255 program lines. Line 0 is the program grid's header row, which
+// holds no texts here: a step on execution line 0 ends the run.
 class ProgramTable {
 public:
     static constexpr int LineCount = 255;

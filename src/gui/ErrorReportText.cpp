@@ -1,0 +1,12 @@
+#include "gui/ErrorReportText.h"
+
+namespace sekiran {
+
+std::string ErrorReportText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+}  // namespace sekiran
