@@ -1,7 +1,8 @@
 // ns per step of a long program: a bare loop over a pre-decoded copy of it
 // (without and with the machine's checks), the core's continuous run (display
 // off, steps-each 1000, a yield that does nothing) and sekiran-run's run of
-// the same program from a file, without trace. Prints the ratios at the end.
+// the same program from a file, without trace, also with a step limit that
+// the run does not reach. Prints the ratios at the end.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -66,8 +67,9 @@ void BM_CoreRun(benchmark::State& state)
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// What `sekiran-run multiply.sek --set 1=A --set 2=B` does, in this process.
-void BM_SekiranRun(benchmark::State& state)
+// What `sekiran-run multiply.sek --set 1=A --set 2=B` does, in this process,
+// with `--max-steps 4294967295` when `limited`.
+void SekiranRun(benchmark::State& state, bool limited)
 {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("sekiran-bench-" + std::to_string(::getpid()) + ".sek")).string();
@@ -76,7 +78,9 @@ void BM_SekiranRun(benchmark::State& state)
         bench::LoadMultiply(m, A, B);
         SaveProgram(m.Program, path);
     }
-    const RunSettings settings;
+    RunSettings settings;
+    if (limited)
+        settings.MaxSteps = UINT32_MAX;
     const HoleCount counts[] = {{1, A}, {2, B}};
     const TerminalText terminal("UTF-8");
     std::uint64_t steps = 0;
@@ -92,10 +96,14 @@ void BM_SekiranRun(benchmark::State& state)
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_SekiranRun(benchmark::State& state) { SekiranRun(state, false); }
+void BM_SekiranRunStepLimit(benchmark::State& state) { SekiranRun(state, true); }
+
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CheckedBareLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CoreRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SekiranRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SekiranRunStepLimit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -108,15 +116,18 @@ int main(int argc, char** argv)
     const double checked = reporter.nsPerStep["BM_CheckedBareLoop"];
     const double core = reporter.nsPerStep["BM_CoreRun"];
     const double batch = reporter.nsPerStep["BM_SekiranRun"];
-    if (bare > 0 && checked > 0 && core > 0 && batch > 0) {
+    const double limited = reporter.nsPerStep["BM_SekiranRunStepLimit"];
+    if (bare > 0 && checked > 0 && core > 0 && batch > 0 && limited > 0) {
         std::printf("\nsteps per run: %llu\n", (unsigned long long)bench::MultiplySteps(A, B));
         std::printf("bare pre-decoded loop:        %.2f ns/step\n", bare);
         std::printf("the same with the checks:     %.2f ns/step\n", checked);
         std::printf("core Run, display off:        %.2f ns/step\n", core);
         std::printf("sekiran-run, no trace:        %.2f ns/step\n", batch);
+        std::printf("the same with --max-steps:    %.2f ns/step\n", limited);
         std::printf("ratio core/bare:              %.2f\n", core / bare);
         std::printf("ratio core/checked bare:      %.2f\n", core / checked);
         std::printf("ratio sekiran-run/core:       %.2f\n", batch / core);
+        std::printf("ratio --max-steps/no limit:   %.2f\n", limited / batch);
     }
     benchmark::Shutdown();
 }

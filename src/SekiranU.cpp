@@ -23,6 +23,7 @@
 #include "gui/ApplicationTitle.h"
 #include "gui/ConsoleText.h"
 #include "gui/DroppedFile.h"
+#include "gui/ErrorReportText.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/PastedText.h"
 #include "gui/ProgramGridModel.h"

@@ -12,8 +12,7 @@ SingleRun::SingleRun(const RunSettings& settings, std::span<const HoleCount> cou
       counts_(counts),
       terminal_(terminal),
       out_(out),
-      err_(err),
-      stepsEach_(RunControl::StepsEachRun(settings.StepsEach))
+      err_(err)
 {
 }
 
@@ -44,7 +43,6 @@ RunResult SingleRun::RunProgram()
 {
     // A sweep runs the same program again and again on one machine.
     operandMessage_ = false;
-    limitReached_ = false;
     yields_ = 0;
     for (const HoleCount& c : counts_)
         machine_.Memory.SetMemory(c.Hole, c.Count);
@@ -53,13 +51,13 @@ RunResult SingleRun::RunProgram()
         machine_.AttachProfile(&*profile_);
     }
 
-    // Only the trace needs to see every line; otherwise the step limit turns
-    // the display on when it comes near (see WatchStepLimit).
+    // Only the trace needs to see every line. An invalid operand is no
+    // exception to the step limit: that line is an I, D or J line, not run at the limit.
     run_.SetShowProgress(settings_.Trace);
+    run_.SetStepLimit(settings_.MaxSteps ? *settings_.MaxSteps : NoStepLimit);
     run_.Prepare(settings_.StartLine);
     if (settings_.Trace)
         Expect();
-    CheckStepLimit();
     try {
         run_.Run(settings_.StepsEach);
     } catch (const RangeError& error) {
@@ -71,7 +69,7 @@ RunResult SingleRun::RunProgram()
     }
     if (operandMessage_)
         return RunResult::Operand;
-    if (limitReached_)
+    if (run_.StoppedAtStepLimit())
         return RunResult::MaxSteps;
     return RunResult::Ended;
 }
@@ -98,25 +96,11 @@ void SingleRun::ShowProgressNow()
             throw ReportWriteError(OutputWriteFailed);
         Expect();
     }
-    CheckStepLimit();
 }
 
 void SingleRun::Yield()
 {
     ++yields_;
-    if (!run_.ShowProgress())
-        WatchStepLimit();
-}
-
-// With the display off no line is seen between two yields, and at most k
-// steps are counted from one yield to the next: once the limit is within
-// that reach, every line is watched again.
-void SingleRun::WatchStepLimit()
-{
-    if (!settings_.MaxSteps || machine_.Step() + stepsEach_ <= *settings_.MaxSteps)
-        return;
-    run_.SetShowProgress(true);
-    CheckStepLimit();
 }
 
 void SingleRun::Expect()
@@ -126,19 +110,6 @@ void SingleRun::Expect()
     const bool changesHole = line.Kind == Op::Increment || line.Kind == Op::Decrement;
     expectedHole_ = changesHole ? line.Operand : 0;
     expectedCount_ = changesHole ? machine_.Memory.Count(expectedHole_) : 0;
-}
-
-// The limit allows that many steps: the run is stopped before a line that
-// would count one more, so a program that ends within the limit still ends.
-// An invalid operand is no exception: that line is an I, D or J line, not run at the limit.
-void SingleRun::CheckStepLimit()
-{
-    if (!settings_.MaxSteps || machine_.Step() < *settings_.MaxSteps)
-        return;
-    if (!CountsAStep(machine_.Program.Compiled(machine_.GyouNo()).Kind))
-        return;
-    limitReached_ = true;
-    run_.Pause();
 }
 
 const std::string& SingleRun::ProgramText(int line, Field field)

@@ -38,15 +38,12 @@ public:
 private:
     void ShowConsoleState(ConsoleState) override {}
     void ShowOperandMessage() override;
-    // Called after every executed line, comments included: the trace record,
-    // then the step limit for the line that comes next.
+    // Called after every executed line, comments included: the trace record.
     void ShowProgressNow() override;
     void Yield() override;
 
     // Notes the line about to run and the count of the hole it may change.
     void Expect();
-    void CheckStepLimit();
-    void WatchStepLimit();
     void Message(const char* utf8);
     void WriteSummary(std::string_view result);
     const std::string& ProgramText(int line, Field field);
@@ -59,11 +56,8 @@ private:
     Machine machine_;
     RunControl run_{machine_, *this};
 
-    // The interval as the run uses it: 0 runs as 1.
-    std::uint64_t stepsEach_;
     std::uint64_t yields_ = 0;
     bool operandMessage_ = false;
-    bool limitReached_ = false;
     int expectedLine_ = 0;
     int expectedHole_ = 0;
     std::uint32_t expectedCount_ = 0;

@@ -6,17 +6,9 @@
 
 #include <cerrno>
 
-namespace sekiran {
+#include "files/PathName.h"
 
-std::string FolderOf(const std::string& path)
-{
-    std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
+namespace sekiran {
 
 namespace {
 

@@ -34,7 +34,4 @@ FileError FileErrorFor(int errorNumber, const std::string& path);
 // value is behind it.
 std::string SystemReason(const FileError& error);
 
-// The folder part of a platform path: "." when it has no '/'.
-std::string FolderOf(const std::string& path);
-
 }  // namespace sekiran

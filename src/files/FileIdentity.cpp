@@ -14,6 +14,11 @@ std::optional<FileIdentity> IdentityOf(const std::string& path)
             return FileIdentity{};
         return std::nullopt;
     }
+    return IdentityOf(info);
+}
+
+FileIdentity IdentityOf(const struct stat& info)
+{
     return FileIdentity{true,
                         info.st_dev,
                         info.st_ino,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -23,7 +24,12 @@ struct FileIdentity {
     long ChangedNanoseconds = 0;
 
     bool operator==(const FileIdentity&) const = default;
+    // Whether both are of one file, whatever was written to it in between.
+    bool SameFile(const FileIdentity& other) const { return Device == other.Device && Inode == other.Inode; }
 };
+
+// The identity of the file that `info` describes.
+FileIdentity IdentityOf(const struct stat& info);
 
 // The identity of the file `path` names, through links; nothing when it
 // cannot be told (a folder on the way that may not be searched, for one).

@@ -13,6 +13,7 @@
 
 #include "files/CopyContent.h"
 #include "files/NewFile.h"
+#include "files/PathName.h"
 #include "files/StateFolder.h"
 #include "files/WriteAll.h"
 
@@ -21,7 +22,6 @@ namespace sekiran {
 namespace {
 
 constexpr const char* CopySuffix = ".sekiran-old";
-constexpr std::size_t LongestName = 255;
 
 // Whether `name` is `stem` + CopySuffix, or `stem` + "-N" + CopySuffix as
 // NewFile::LinkAsFree numbers them.
@@ -69,9 +69,7 @@ std::vector<std::string> LeftCopiesOf(const std::string& path)
     std::vector<std::pair<timespec, std::string>> found;
     std::vector<std::string> inState;
     for (const std::string& each : paths) {
-        const std::string::size_type slash = each.rfind('/');
-        const std::string name = slash == std::string::npos ? each : each.substr(slash + 1);
-        AddCopies(FolderOf(each), {"." + name}, found);
+        AddCopies(FolderOf(each), {"." + NameOf(each)}, found);
         inState.push_back(NameTellingPath(each, CopySuffix));
     }
     const std::string state = StateFolderPath();
@@ -94,7 +92,7 @@ OldContentCopy::OldContentCopy(const Folder& folder, const std::string& name, in
 {
     const std::string besideStem = "." + name;
     const std::string sourcePath = folder.PathOf(name);
-    if (besideStem.size() + std::string_view(CopySuffix).size() + 8 <= LongestName &&
+    if (besideStem.size() + std::string_view(CopySuffix).size() + NumberSuffixRoom <= LongestName &&
         faccessat(folder.Fd.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0) {
         try {
             WriteInto(folder, besideStem, source, sourcePath);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "files/Descriptor.h"
+
 namespace sekiran {
 
 // A regular file open for reading, read in chunks. Anything else is refused
@@ -13,9 +15,6 @@ namespace sekiran {
 class RegularFile {
 public:
     explicit RegularFile(const std::string& path);
-    ~RegularFile();
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
 
     // Up to `size` bytes into `buffer`; 0 at the end of the file.
     std::size_t Read(char* buffer, std::size_t size);
@@ -26,7 +25,8 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    // Only failure paths leave it open for the destructor; their error is already on its way.
+    Descriptor fd_;
 };
 
 }  // namespace sekiran

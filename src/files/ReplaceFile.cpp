@@ -11,9 +11,11 @@
 #include "files/Descriptor.h"
 #include "files/ExtendedAttributes.h"
 #include "files/FileError.h"
+#include "files/FileIdentity.h"
 #include "files/Folder.h"
 #include "files/NewFile.h"
 #include "files/OldContentCopy.h"
+#include "files/PathName.h"
 #include "files/WriteAll.h"
 #include "files/WriteLock.h"
 
@@ -40,23 +42,14 @@ struct Target {
     std::string ShownPath() const { return folder.PathOf(name); }
 };
 
-// The folder part of `path` ("." when it has none) and the name after it.
-void SplitPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const std::string::size_type slash = path.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Follows the links at `path` by hand, each from the folder it stands in, to
 // the file they end at; a link may name a file that does not exist yet,
 // which the save then creates.
 Target OpenTarget(const std::string& path)
 {
     Target target;
-    std::string folder;
-    SplitPath(path, folder, target.name);
-    target.folder = OpenFolder(AT_FDCWD, folder, folder);
+    target.name = NameOf(path);
+    target.folder = OpenFolder(AT_FDCWD, FolderOf(path), FolderOf(path));
     for (int hops = 0;; ++hops) {
         if (target.name.empty())
             throw FileErrorFor(path.empty() ? ENOENT : EISDIR, path);
@@ -81,14 +74,13 @@ Target OpenTarget(const std::string& path)
             throw FileErrorFor(EACCES, target.ShownPath());
         const std::string to = ReadLinkAt(target.folder.Fd.Get(), target.name,
                                           static_cast<std::size_t>(link.st_size), target.ShownPath());
-        std::string name;
-        SplitPath(to, folder, name);
         if (to.find('/') != std::string::npos) {
+            const std::string folder = FolderOf(to);
             const bool absolute = to[0] == '/';
             target.folder = OpenFolder(absolute ? AT_FDCWD : target.folder.Fd.Get(), folder,
                                        absolute ? folder : target.folder.PathOf(folder));
         }
-        target.name = name;
+        target.name = NameOf(to);
     }
 }
 
@@ -209,8 +201,7 @@ bool ReplaceFile(const std::string& path, const FileContent& content, const With
         openat(target.folder.Fd.Get(), target.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     struct stat readableInfo;
     if (readable.Get() >= 0 &&
-        (fstat(readable.Get(), &readableInfo) != 0 || readableInfo.st_dev != info.st_dev ||
-         readableInfo.st_ino != info.st_ino))
+        (fstat(readable.Get(), &readableInfo) != 0 || !IdentityOf(readableInfo).SameFile(IdentityOf(info))))
         readable.CloseUnchecked();  // not the file being written
     if (readable.Get() < 0 && mayWriteWithoutCopy && !mayWriteWithoutCopy(shown))
         return false;

@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/PathName.h"
+
 namespace sekiran {
 
 namespace {
-
-// The longest name of a file that common file systems take.
-constexpr std::size_t LongestName = 255;
 
 std::string HomeFolder()
 {
@@ -60,11 +59,10 @@ Folder OpenStateFolder()
         if (slash == std::string::npos)
             break;
     }
-    const std::string::size_type slash = path.rfind('/');
-    const std::string name = path.substr(slash + 1);
+    const std::string name = NameOf(path);
     Folder parent;
     try {
-        parent = OpenFolder(AT_FDCWD, slash == 0 ? "/" : path.substr(0, slash), path.substr(0, slash));
+        parent = OpenFolder(AT_FDCWD, FolderOf(path), FolderOf(path));
     } catch (const FileError& error) {
         throw StateFolderError(error);
     }
@@ -114,7 +112,7 @@ std::string NameTellingPath(const std::string& path, const std::string& suffix)
             name += c;
     }
     // Room for the suffix and a number that tells copies of one path apart.
-    const std::size_t room = LongestName - std::min(LongestName, suffix.size() + 8);
+    const std::size_t room = LongestName - std::min(LongestName, suffix.size() + NumberSuffixRoom);
     if (name.size() > room)
         name.erase(0, name.size() - room);
     return name;

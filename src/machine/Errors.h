@@ -24,8 +24,4 @@ public:
     OverflowError() : SekiranError("整数のオーバーフロー") {}
 };
 
-// The text of the error report: the message, with "." appended when its last
-// character has a higher code than "." (every letter, digit and Japanese character).
-std::string ErrorReportText(const std::string& message);
-
 }  // namespace sekiran

@@ -13,7 +13,11 @@ enum class StepResult {
     Executed,        // the machine moved on
     Ended,           // empty or unrecognised operation
     InvalidOperand,  // the operand message is due
+    StepLimit,       // the next line would count a step beyond the limit; it did not run
 };
+
+// The step limit of a run that has none: above every step count.
+inline constexpr std::uint64_t NoStepLimit = UINT64_MAX;
 
 // The stone-counting machine: program, memory, execution line and step count.
 class Machine {
@@ -49,7 +53,10 @@ public:
     // ExecuteLine called once per line with that test before each next line;
     // nothing outside the machine is called, so it suits a run whose progress
     // display is off, between two yields. stepsEach is at least 1.
-    StepResult RunStretch(std::uint32_t stepsEach);
+    // Once the step count has reached stepLimit, a line that counts a step is
+    // not run: StepLimit says so before it, and the stretch also ends after
+    // the line that reached the limit and after each comment beyond it.
+    StepResult RunStretch(std::uint32_t stepsEach, std::uint64_t stepLimit = NoStepLimit);
 
 private:
     // One line, for ExecuteLine and for RunStretch's loop alike, on the
@@ -119,7 +126,7 @@ private:
     }
     // RunStretch's loop, with the profile's counting compiled in or out.
     template <bool Counting>
-    StepResult Stretch(std::uint32_t stepsEach);
+    StepResult Stretch(std::uint32_t stepsEach, std::uint64_t stepLimit);
     [[noreturn]] void LeaveWithRangeError(unsigned line, std::uint32_t step);
     [[noreturn]] void LeaveWithOverflow(unsigned line, std::uint32_t step);
 

@@ -8,10 +8,8 @@ namespace sekiran {
 
 ProgramTable::ProgramTable()
 {
-    // The header row's operation text "　動作" in Shift-JIS: it begins with a
-    // full-width blank, so line 0 ends a run without a message.
-    lines_[0].Operation = "\x81\x40\x93\xae\x8d\xec";
-    Compile(0, LineCount);
+    // Line 0 is never compiled from a text: it stays End, so a run that reaches it ends without a message.
+    Compile(1, LineCount);
 }
 
 void ProgramTable::Compile(int firstLine, int lastLine)

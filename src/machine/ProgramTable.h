@@ -8,8 +8,8 @@
 
 namespace sekiran {
 
-// The program lines 1..LineCount. Line 0 is the program grid's header row: a step on
-// execution line 0 reads its operation text, which is not an instruction.
+// The program lines 1..LineCount. Line 0 is the program grid's header row, which
+// holds no texts here: a step on execution line 0 ends the run.
 class ProgramTable {
 public:
     static constexpr int LineCount = MachineLimits::LastLine;

@@ -38,6 +38,7 @@ void RunControl::Run(std::uint32_t stepsEach)
     // step, since events at a yield may set it to anything.
     std::uint32_t seen = machine_.Step();
     std::uint32_t remainder = seen % k;
+    stoppedAtStepLimit_ = false;
     for (;;) {
         const std::uint32_t step = machine_.Step();
         if (step != seen) {
@@ -53,19 +54,28 @@ void RunControl::Run(std::uint32_t stepsEach)
             break;
         if (showProgress_) {
             // The progress display calls out after every step.
+            if (machine_.Step() >= stepLimit_ && CountsAStep(machine_.Program.Compiled(machine_.GyouNo()).Kind)) {
+                stoppedAtStepLimit_ = true;
+                break;
+            }
             if (!ExecuteLine())
                 break;
             continue;
         }
         // With the display off nothing but a yield can act between two
         // yields, so the lines up to the next one run in the machine's loop.
-        const StepResult result = machine_.RunStretch(k);
+        const StepResult result = machine_.RunStretch(k, stepLimit_);
+        if (result == StepResult::StepLimit) {
+            stoppedAtStepLimit_ = true;
+            break;
+        }
         if (result != StepResult::Executed) {
             Failed(result);
             break;
         }
+        // A stretch ends at a multiple of k, or at the step limit.
         seen = machine_.Step();
-        remainder = 0;
+        remainder = seen < stepLimit_ ? 0 : seen % k;
     }
     pauseRequested_ = false;
 }

@@ -45,11 +45,17 @@ public:
     // The start line as the spin field reads it; outside 0..LineNumberMax is a range error.
     void Prepare(std::int64_t startLine);
     void OneLine() { ExecuteLine(); }
-    // Runs until a step fails or a pause is seen, yielding before a step
-    // whenever the step count is a multiple of StepsEachRun(stepsEach).
+    // Runs until a step fails, a pause is seen or the step limit is met,
+    // yielding before a step whenever the step count is a multiple of
+    // StepsEachRun(stepsEach).
     void Run(std::uint32_t stepsEach);
     void Pause() { pauseRequested_ = true; }
     void SetShowProgress(bool on) { showProgress_ = on; }
+    // The steps a run may count: it stops before a line that would count one
+    // more, so a program that ends within the limit still ends. NoStepLimit by default.
+    void SetStepLimit(std::uint64_t limit) { stepLimit_ = limit; }
+    // Whether the last Run stopped at the step limit; it stays Ready.
+    bool StoppedAtStepLimit() const { return stoppedAtStepLimit_; }
 
 private:
     // A step that ended the program or met an invalid operand.
@@ -65,6 +71,8 @@ private:
     ConsoleState state_ = ConsoleState::Stopped;
     bool showProgress_ = false;
     bool pauseRequested_ = false;
+    bool stoppedAtStepLimit_ = false;
+    std::uint64_t stepLimit_ = NoStepLimit;
     int runDepth_ = 0;
 };
 

@@ -61,7 +61,9 @@ TEST(ProgramTable, HeaderRowIsNotAnInstructionAndCannotBeEdited)
     EXPECT_THROW(t.SetText(0, Field::Operation, "I"), RangeError);
     EXPECT_THROW(t.InsertLine(256), RangeError);
     t.ClearProgram();
-    EXPECT_EQ(t.Text(0, Field::Operation), "\x81\x40\x93\xae\x8d\xec");
+    t.DeleteLine(1);
+    EXPECT_EQ(t.Compiled(0).Kind, Op::End);
+    EXPECT_TRUE(t.Line(0).Empty());
 }
 
 TEST(ProgramTable, CompiledFormFollowsEveryChangeOfTheTexts)

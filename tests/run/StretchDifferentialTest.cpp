@@ -125,6 +125,7 @@ struct Case {
     std::uint32_t Step = 0;
     std::uint32_t StepsEach = 1;
     std::vector<Event> Events;  // one for each yield; the run pauses after the last
+    std::uint64_t StepLimit = NoStepLimit;
 };
 
 void Load(Machine& m, const Case& c)
@@ -184,6 +185,10 @@ Outcome OneLineSteps(const Case& c)
             }
             if (pause)
                 break;
+            if (m.Step() >= c.StepLimit && CountsAStep(m.Program.Compiled(m.GyouNo()).Kind)) {
+                out.Log.push_back("limit");
+                break;
+            }
             if (!step())
                 break;
         }
@@ -226,7 +231,12 @@ Outcome ContinuousRun(const Case& c)
             run.SetShowProgress(!run.ShowProgress());
         Apply(e, m, [&] { run.OneLine(); });
     };
-    Finish(out, m, [&] { run.Run(c.StepsEach); });
+    run.SetStepLimit(c.StepLimit);
+    Finish(out, m, [&] {
+        run.Run(c.StepsEach);
+        if (run.StoppedAtStepLimit())
+            out.Log.push_back("limit");
+    });
     return out;
 }
 
@@ -341,9 +351,45 @@ TEST(StretchDifferential, EditsAtAYieldMoveRelativeJumps)
         ExpectSameRun(n.c, n.name);
 }
 
+// The limit stops a run before the line that would count one step more;
+// comments and the end still run beyond it.
+TEST(StretchDifferential, StepLimitStopsBeforeTheNextCountedStep)
+{
+    const Event none;
+    const std::vector<Event> some(8, none);
+    const std::vector<std::pair<int, ProgramLine>> loop = {{1, L("I", "1")}, {2, L("/")}, {3, L("J", "1")}};
+    const struct Named {
+        const char* name;
+        Case c;
+    } cases[] = {
+        {"a limit between two yields", {loop, {}, 1, 0, 1000, some, 10}},
+        {"a limit on a yield", {loop, {}, 1, 0, 5, some, 10}},
+        {"a limit of 0 runs no counted line", {loop, {}, 1, 0, 1000, some, 0}},
+        {"a limit already passed at the start", {loop, {}, 1, 40, 1000, some, 10}},
+        {"comments run beyond the limit, then the end",
+         {{{1, L("I", "1")}, {2, L("/")}, {3, L("/")}, {4, L("")}}, {}, 1, 0, 1000, some, 1}},
+        {"comments beyond the limit at a multiple yield",
+         {{{1, L("I", "1")}, {2, L("/")}, {3, L("/")}, {4, L("I", "1")}}, {}, 1, 0, 1, some, 1}},
+        {"an invalid operand at the limit is not reached",
+         {{{1, L("I", "1")}, {2, L("I", "0")}}, {}, 1, 0, 1000, some, 1}},
+        {"a program that ends within the limit ends", {{{1, L("I", "1")}}, {}, 1, 0, 1000, some, 1}},
+        {"the limit 4294967295 stops before the step count overflows",
+         {loop, {}, 1, Max - 5, 1000, some, Max}},
+        {"the step count set back below the limit at a yield",
+         {loop, {}, 1, 0, 4, {none, none, {.What = Event::SetStep, .Value = 2}, none, none}, 10}},
+        {"the display turned on at a yield",
+         {loop, {}, 1, 0, 3, {none, {.What = Event::ToggleDisplay}, none, none, none}, 8}},
+        {"the display turned off at a yield",
+         {loop, {}, 1, 0, 3, {{.What = Event::ToggleDisplay}, {.What = Event::ToggleDisplay}, none, none}, 8}},
+    };
+    for (const Named& n : cases)
+        ExpectSameRun(n.c, n.name);
+}
+
 TEST(StretchDifferential, RandomProgramsAndEvents)
 {
     std::mt19937 random(20240612);
+    std::minstd_rand limits(29);
     auto pick = [&](auto&& choices) { return choices[random() % std::size(choices)]; };
     auto below = [&](int n) { return int(random() % unsigned(n)); };
 
@@ -421,6 +467,9 @@ TEST(StretchDifferential, RandomProgramsAndEvents)
             c.Events.push_back(e);
         }
         ExpectSameRun(c, "trial " + std::to_string(trial));
+        // The same again with a step limit, drawn apart so that the trials stay as they are.
+        c.StepLimit = c.Step < 64 ? c.Step + limits() % 64 : Max - limits() % 8;
+        ExpectSameRun(c, "trial " + std::to_string(trial) + " with step limit " + std::to_string(c.StepLimit));
         if (HasFatalFailure() || HasFailure())
             return;
     }

@@ -1,4 +1,4 @@
-#include "machine/Errors.h"
+#include "gui/ErrorReportText.h"
 
 namespace sekiran {
 
