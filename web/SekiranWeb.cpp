@@ -12,6 +12,7 @@
 #include "files/Document.h"
 #include "files/ProgramFile.h"
 #include "gui/ConsoleText.h"
+#include "gui/ErrorReportText.h"
 #include "gui/ProgramTitle.h"
 #include "machine/CheckedArithmetic.h"
 #include "machine/Errors.h"

@@ -43,8 +43,9 @@ TEST(SweepPlot, LongStepCountsStayClearOfTheAxisTitle)
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         // The title is turned on its side at x = 20: 13 pixels high, so it ends by x = 27.
         EXPECT_GT(numbers[i].X - double(numbers[i].Body.size()) * AsciiEm * 13, 27.0) << numbers[i].Body;
-        if (i != 0)
+        if (i != 0) {
             EXPECT_GE(numbers[i - 1].Y - numbers[i].Y, 13.0);
+        }
     }
 }
 
