@@ -44,8 +44,14 @@ void BareLoop(benchmark::State& state, bool checked)
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_BareLoop(benchmark::State& state) { BareLoop(state, false); }
-void BM_CheckedBareLoop(benchmark::State& state) { BareLoop(state, true); }
+void BM_BareLoop(benchmark::State& state)
+{
+    BareLoop(state, false);
+}
+void BM_CheckedBareLoop(benchmark::State& state)
+{
+    BareLoop(state, true);
+}
 
 void BM_CoreRun(benchmark::State& state)
 {
@@ -71,8 +77,8 @@ void BM_CoreRun(benchmark::State& state)
 // with `--max-steps 4294967295` when `limited`.
 void SekiranRun(benchmark::State& state, bool limited)
 {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("sekiran-bench-" + std::to_string(::getpid()) + ".sek")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("sekiran-bench-" + std::to_string(::getpid()) + ".sek")).string();
     {
         Machine m;
         bench::LoadMultiply(m, A, B);
@@ -96,8 +102,14 @@ void SekiranRun(benchmark::State& state, bool limited)
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_SekiranRun(benchmark::State& state) { SekiranRun(state, false); }
-void BM_SekiranRunStepLimit(benchmark::State& state) { SekiranRun(state, true); }
+void BM_SekiranRun(benchmark::State& state)
+{
+    SekiranRun(state, false);
+}
+void BM_SekiranRunStepLimit(benchmark::State& state)
+{
+    SekiranRun(state, true);
+}
 
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CheckedBareLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -34,7 +34,8 @@ private:
     static void Count(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
         if (context.category && qstrcmp(context.category, "qt.widgets.painting") == 0) {
-            if (message.startsWith(QLatin1String("Flushing ")) && !message.startsWith(QLatin1String("Flushing top level")))
+            if (message.startsWith(QLatin1String("Flushing ")) &&
+                !message.startsWith(QLatin1String("Flushing top level")))
                 ++flushes_;
             return;
         }

@@ -39,8 +39,14 @@ constexpr int Copies = 200;
 constexpr std::uint32_t LongA = 3780, LongB = 3780;
 
 // The small cases a teacher would write: a from 1 to 10, b = a + 2.
-constexpr std::uint32_t CaseA(int i) { return static_cast<std::uint32_t>(i); }
-constexpr std::uint32_t CaseB(int i) { return static_cast<std::uint32_t>(i + 2); }
+constexpr std::uint32_t CaseA(int i)
+{
+    return static_cast<std::uint32_t>(i);
+}
+constexpr std::uint32_t CaseB(int i)
+{
+    return static_cast<std::uint32_t>(i + 2);
+}
 
 struct Class {
     std::filesystem::path dir;
@@ -63,8 +69,7 @@ struct Class {
         std::ofstream loop(dir / "loop.sh");
         loop << "for f in" << files << "; do\n";
         for (int i = 1; i <= 10; ++i) {
-            cases << "case " << i << ": 1=" << CaseA(i) << " 2=" << CaseB(i) << " -> 3=" << CaseA(i) * CaseB(i)
-                  << "\n";
+            cases << "case " << i << ": 1=" << CaseA(i) << " 2=" << CaseB(i) << " -> 3=" << CaseA(i) * CaseB(i) << "\n";
             loop << "  '" SEKIRAN_RUN_PATH "' \"$f\" --set 1=" << CaseA(i) << " --set 2=" << CaseB(i)
                  << " --max-steps 100000000 > /dev/null\n";
         }
@@ -107,9 +112,9 @@ void TimeCommand(benchmark::State& state, const std::string& command, Clock cloc
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ChildrenCpuSeconds();
         const int status = std::system(command.c_str());
-        state.SetIterationTime(
-            clock == Clock::Cpu ? ChildrenCpuSeconds() - cpuStart
-                                : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(clock == Clock::Cpu
+                                   ? ChildrenCpuSeconds() - cpuStart
+                                   : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (status != 0)
             state.SkipWithError(("failed: " + command).c_str());
     }
@@ -118,8 +123,8 @@ void TimeCommand(benchmark::State& state, const std::string& command, Clock cloc
 void BM_GradeWithCases(benchmark::State& state)
 {
     const Class& c = TheClass();
-    TimeCommand(state, "'" SEKIRAN_RUN_PATH "' --cases '" + (c.dir / "cases.txt").string() + "'" + c.files +
-                           " > /dev/null",
+    TimeCommand(state,
+                "'" SEKIRAN_RUN_PATH "' --cases '" + (c.dir / "cases.txt").string() + "'" + c.files + " > /dev/null",
                 Clock::Wall);
 }
 
@@ -131,12 +136,13 @@ void BM_ShellLoopOfSingleRuns(benchmark::State& state)
 void BM_LongCaseInCases(benchmark::State& state)
 {
     const Class& c = TheClass();
-    TimeCommand(state, "'" SEKIRAN_RUN_PATH "' --cases '" + (c.dir / "long.txt").string() + "' '" +
-                           (c.dir / "student0.sek").string() + "' > /dev/null",
+    TimeCommand(state,
+                "'" SEKIRAN_RUN_PATH "' --cases '" + (c.dir / "long.txt").string() + "' '" +
+                    (c.dir / "student0.sek").string() + "' > /dev/null",
                 Clock::Cpu);
-    state.counters["ns_per_step"] = benchmark::Counter(
-        double(bench::MultiplySteps(LongA, LongB)) * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_step"] =
+        benchmark::Counter(double(bench::MultiplySteps(LongA, LongB)) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_CoreRunLong(benchmark::State& state)
@@ -226,7 +232,8 @@ void PrintPeakMemory()
     std::printf("    --jobs 2 with all six reports %ld KB (reports %ld KB together; target at most 20 MB)\n", withAll,
                 reportBytes / 1024);
     std::printf("(f) peak RSS, 1 file x %ld cases (cases file %ld KB): %ld KB\n", BigClass::Cases,
-                long(std::filesystem::file_size(c.dir / "many.txt") / 1024), PeakKilobytes(c.Arguments("many.txt", "1", 1)));
+                long(std::filesystem::file_size(c.dir / "many.txt") / 1024),
+                PeakKilobytes(c.Arguments("many.txt", "1", 1)));
 }
 
 double Least(const std::vector<double>& values)
@@ -235,13 +242,13 @@ double Least(const std::vector<double>& values)
 }
 
 // Each figure is the best of three repetitions; "min" is that aggregate.
-#define SEKIRAN_TIMED(name, iterations)                                                          \
-    BENCHMARK(name)                                                                              \
-        ->UseManualTime()                                                                        \
-        ->Unit(benchmark::kMillisecond)                                                          \
-        ->Iterations(iterations)                                                                 \
-        ->Repetitions(3)                                                                         \
-        ->ComputeStatistics("min", Least)                                                        \
+#define SEKIRAN_TIMED(name, iterations)                                                                                \
+    BENCHMARK(name)                                                                                                    \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(iterations)                                                                                       \
+        ->Repetitions(3)                                                                                               \
+        ->ComputeStatistics("min", Least)                                                                              \
         ->ReportAggregatesOnly()
 
 SEKIRAN_TIMED(BM_GradeWithCases, 10);

@@ -32,8 +32,9 @@ constexpr std::uint32_t A = 3780, B = 3780;
 std::string MultiplyFile()
 {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() /
-                               ("sekiran-insight-" + std::to_string(::getpid()) + ".sek")).string();
+        const std::string p =
+            (std::filesystem::temp_directory_path() / ("sekiran-insight-" + std::to_string(::getpid()) + ".sek"))
+                .string();
         Machine m;
         bench::LoadMultiply(m, 0, 0);
         SaveProgram(m.Program, p);
@@ -52,9 +53,11 @@ void Run(benchmark::State& state, bool profile)
     for (auto _ : state) {
         std::ostringstream out, err;
         SingleRun run(settings, counts, terminal, out, err);
-        if (run.Execute(MultiplyFile()) != ExitCode::Ended || out.str().find("hole\t3\t14288400\n") == std::string::npos)
+        if (run.Execute(MultiplyFile()) != ExitCode::Ended ||
+            out.str().find("hole\t3\t14288400\n") == std::string::npos)
             state.SkipWithError("wrong product");
-        if (profile && out.str().find("count\t3\t" + std::to_string(std::uint64_t{A} * (B + 1)) + "\n") == std::string::npos)
+        if (profile &&
+            out.str().find("count\t3\t" + std::to_string(std::uint64_t{A} * (B + 1)) + "\n") == std::string::npos)
             state.SkipWithError("wrong count");
         steps += bench::MultiplySteps(A, B);
     }
@@ -62,8 +65,14 @@ void Run(benchmark::State& state, bool profile)
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_PlainRun(benchmark::State& state) { Run(state, false); }
-void BM_ProfiledRun(benchmark::State& state) { Run(state, true); }
+void BM_PlainRun(benchmark::State& state)
+{
+    Run(state, false);
+}
+void BM_ProfiledRun(benchmark::State& state)
+{
+    Run(state, true);
+}
 
 void BM_Vary50x50(benchmark::State& state)
 {
@@ -111,8 +120,14 @@ void Sweep1000x1000(benchmark::State& state, int lines)
     std::filesystem::remove(program);
 }
 
-void BM_Sweep1000x1000FourSteps(benchmark::State& state) { Sweep1000x1000(state, 4); }
-void BM_Sweep1000x1000Holes253(benchmark::State& state) { Sweep1000x1000(state, 253); }
+void BM_Sweep1000x1000FourSteps(benchmark::State& state)
+{
+    Sweep1000x1000(state, 4);
+}
+void BM_Sweep1000x1000Holes253(benchmark::State& state)
+{
+    Sweep1000x1000(state, 253);
+}
 
 BENCHMARK(BM_PlainRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ProfiledRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);

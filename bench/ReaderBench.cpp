@@ -25,7 +25,8 @@ public:
     LongLineFile()
     {
         const char* base = std::getenv("TMPDIR");
-        path_ = std::string(base && *base ? base : "/tmp") + "/sekiran-reader-bench-" + std::to_string(getpid()) + ".sek";
+        path_ =
+            std::string(base && *base ? base : "/tmp") + "/sekiran-reader-bench-" + std::to_string(getpid()) + ".sek";
         std::ofstream out(path_, std::ios::binary);
         out << "I\t1\t";
         const std::string chunk(1 << 20, 'x');

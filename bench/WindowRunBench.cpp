@@ -188,9 +188,9 @@ int main(int argc, char** argv)
             clicked = Clock::now();
             QApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonPress, centre, pause->mapToGlobal(centre),
                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonRelease, centre,
-                                                           pause->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
-                                                           Qt::NoModifier));
+            QApplication::postEvent(pause,
+                                    new QMouseEvent(QEvent::MouseButtonRelease, centre, pause->mapToGlobal(centre),
+                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         });
         Find<QPushButton>(form, "ButtonStandBy")->click();
         Find<QPushButton>(form, "ButtonRun")->click();
@@ -212,8 +212,9 @@ int main(int argc, char** argv)
     row("yield, nothing pending:", yieldNs, 1000, "us");
     row("dispatch alone, nothing pending:", dispatchNs, 1000, "us");
     row("window Run, display on:", onNs, 1000, "us/step");
-    std::printf("%-33s %8.2f          (%d in %llu steps)\n", "flushes per step, display on:",
-                double(onFlushes) / double(onSteps), onFlushes, static_cast<unsigned long long>(onSteps));
+    std::printf("%-33s %8.2f          (%d in %llu steps)\n",
+                "flushes per step, display on:", double(onFlushes) / double(onSteps), onFlushes,
+                static_cast<unsigned long long>(onSteps));
     row("whole window repainted per step:", wholeNs, 1000, "us/step");
     ratio("ratio window off / core:", offNs, coreNs);
     ratio("ratio window off / bare:", offNs, bareNs);

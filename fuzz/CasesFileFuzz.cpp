@@ -49,7 +49,9 @@ std::string Written(const CaseTable& cases)
             switch (e.What) {
             case Expectation::Kind::Hole: text += " " + std::to_string(e.Hole) + "=" + std::to_string(e.Value); break;
             case Expectation::Kind::OthersEmpty: text += " others=0"; break;
-            case Expectation::Kind::Result: text += std::string(" result=") + Results[static_cast<int>(e.Result)]; break;
+            case Expectation::Kind::Result:
+                text += std::string(" result=") + Results[static_cast<int>(e.Result)];
+                break;
             case Expectation::Kind::Steps: text += " steps=" + std::to_string(e.Value); break;
             case Expectation::Kind::StepsAtMost: text += " steps<=" + std::to_string(e.Value); break;
             }
@@ -81,7 +83,8 @@ bool Same(const CaseTable& a, const CaseTable& b)
 const std::string& Path()
 {
     static const std::string path = [] {
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/sekiran-cases-XXXXXX" : "/tmp/sekiran-cases-XXXXXX";
+        std::string pattern =
+            access("/dev/shm", W_OK) == 0 ? "/dev/shm/sekiran-cases-XXXXXX" : "/tmp/sekiran-cases-XXXXXX";
         const int fd = mkstemp(pattern.data());
         if (fd < 0)
             fuzz::Fail("cases fuzz: mkstemp", pattern);

@@ -23,8 +23,8 @@ std::vector<std::string> Canonical(const CommandLine& line)
     if (line.Cases) {
         a.push_back("--cases=" + *line.Cases);
     } else {
-        a.insert(a.end(), {"--start", std::to_string(line.Run.StartLine), "--steps-each",
-                           std::to_string(line.Run.StepsEach)});
+        a.insert(a.end(),
+                 {"--start", std::to_string(line.Run.StartLine), "--steps-each", std::to_string(line.Run.StepsEach)});
         for (const HoleCount& h : line.Counts)
             a.push_back("--set=" + std::to_string(h.Hole) + "=" + std::to_string(h.Count));
         if (line.Run.Trace)
@@ -44,8 +44,8 @@ std::vector<std::string> Canonical(const CommandLine& line)
 bool Same(const CommandLine& x, const CommandLine& y)
 {
     return x.Run.StartLine == y.Run.StartLine && x.Run.StepsEach == y.Run.StepsEach &&
-           x.Run.MaxSteps == y.Run.MaxSteps && x.Run.Trace == y.Run.Trace && x.Counts == y.Counts &&
-           x.Help == y.Help && x.Files == y.Files && x.Cases == y.Cases && x.Jobs == y.Jobs && x.Junit == y.Junit;
+           x.Run.MaxSteps == y.Run.MaxSteps && x.Run.Trace == y.Run.Trace && x.Counts == y.Counts && x.Help == y.Help &&
+           x.Files == y.Files && x.Cases == y.Cases && x.Jobs == y.Jobs && x.Junit == y.Junit;
 }
 
 }  // namespace

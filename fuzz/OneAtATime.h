@@ -50,8 +50,8 @@ inline void Fail(const char* what, std::string_view input, std::string_view got,
         }
         return text;
     };
-    std::fprintf(stderr, "%s\n input    %s\n got      %s\n expected %s\n", what, hex(input).c_str(),
-                 hex(got).c_str(), hex(expected).c_str());
+    std::fprintf(stderr, "%s\n input    %s\n got      %s\n expected %s\n", what, hex(input).c_str(), hex(got).c_str(),
+                 hex(expected).c_str());
     std::abort();
 }
 

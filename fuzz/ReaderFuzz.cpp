@@ -32,7 +32,8 @@ struct Files {
     Files()
     {
         // tmpfs when there is one: the save flushes every file it writes.
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/sekiran-fuzz-XXXXXX" : "/tmp/sekiran-fuzz-XXXXXX";
+        std::string pattern =
+            access("/dev/shm", W_OK) == 0 ? "/dev/shm/sekiran-fuzz-XXXXXX" : "/tmp/sekiran-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data()))
             Fail("mkdtemp");
         folder = pattern;

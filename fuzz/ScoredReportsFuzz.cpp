@@ -51,7 +51,8 @@ private:
             return false;
         const std::size_t start = at_;
         for (; at_ < text_.size() && text_[at_] != '"'; ++at_) {
-            if (text_[at_] == '\\' && (++at_ == text_.size() || std::string_view("\"\\/bfnrt").find(text_[at_]) == std::string_view::npos))
+            if (text_[at_] == '\\' &&
+                (++at_ == text_.size() || std::string_view("\"\\/bfnrt").find(text_[at_]) == std::string_view::npos))
                 return false;
         }
         return at_ < text_.size() && fuzz::FitForTerminal(text_.substr(start, at_ - start)) && (++at_, true);
@@ -172,8 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.Shown = static_cast<Visibility>(choice / 5 % 4);
         cases.Add(c);
         const bool passed = choice & 0x80;
-        readable.Cases.push_back({cases[i - 1].Name, passed, passed ? "" : parts[i],
-                                  {{parts[i], parts[i], parts[i]}}});
+        readable.Cases.push_back({cases[i - 1].Name, passed, passed ? "" : parts[i], {{parts[i], parts[i], parts[i]}}});
     }
     readable.Total = unreadable.Total = cases.Size();
     const std::string folder = fuzz::ReportFolder();

@@ -36,8 +36,7 @@ std::string Reference(std::string_view utf8, std::string_view input)
             const auto back = Decoder().Convert(*bytes);
             const auto again = back ? Encoder().Convert(*back) : std::nullopt;
             if (!again || *again != *bytes)
-                fuzz::Fail("a character's bytes do not encode back to themselves", input, again.value_or(""),
-                           *bytes);
+                fuzz::Fail("a character's bytes do not encode back to themselves", input, again.value_or(""), *bytes);
             out += *bytes;
         } else {
             out += '?';
@@ -45,7 +44,8 @@ std::string Reference(std::string_view utf8, std::string_view input)
             length = 1;
             const unsigned char lead = static_cast<unsigned char>(rest[0]);
             const std::size_t announced = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            while (length < announced && length < rest.size() && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80)
+            while (length < announced && length < rest.size() &&
+                   (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80)
                 ++length;
         }
         i += length;

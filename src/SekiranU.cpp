@@ -57,10 +57,8 @@ QString PathText(const std::string& path)
 }  // namespace
 
 TFormSekiran::TFormSekiran()
-    : runControl_(machine_, *this),
-      document_(machine_.Program, *this),
-      refresh_(new RefreshScheduler([this] { RefreshFromMachine(); }, this)),
-      processEnd_([](int signalNumber) {
+    : runControl_(machine_, *this), document_(machine_.Program, *this),
+      refresh_(new RefreshScheduler([this] { RefreshFromMachine(); }, this)), processEnd_([](int signalNumber) {
           std::signal(signalNumber, SIG_DFL);
           std::raise(signalNumber);
           _exit(128 + signalNumber);
@@ -284,10 +282,7 @@ bool TFormSekiran::FileDragEvent(QDropEvent& event)
     // After the drop has been answered: the program that dragged it waits
     // for that answer, and the save question may keep us a while.
     QMetaObject::invokeMethod(
-        this,
-        [this, path = std::string(name.constData(), name.size())] {
-            Guarded([&] { document_.OpenFile(path); });
-        },
+        this, [this, path = std::string(name.constData(), name.size())] { Guarded([&] { document_.OpenFile(path); }); },
         Qt::QueuedConnection);
     return true;
 }
@@ -525,12 +520,8 @@ void TFormSekiran::FocusColumn(bool forward)
     // Qt shows the keyboard focus frame after a Tab key alone; F6 is as much a key.
     setAttribute(Qt::WA_KeyboardFocusChange);
     switch ((column + (forward ? 1 : 2)) % 3) {
-    case 0:
-        StringGridProgram->setFocus(reason);
-        break;
-    case 1:
-        StringGridMemory->setFocus(reason);
-        break;
+    case 0: StringGridProgram->setFocus(reason); break;
+    case 1: StringGridMemory->setFocus(reason); break;
     default:
         // The console's first control after 終了 in the tab order: F6 and an
         // Enter after it must never close the window.

@@ -39,9 +39,7 @@ class StartLineSpin;
 // console, the program grid and the memory grid with the machine and changes
 // only what differs; a RefreshScheduler, told what happens in the window,
 // decides when it runs.
-class TFormSekiran : public QMainWindow,
-                     public RunScreen,
-                     public DocumentScreen {
+class TFormSekiran : public QMainWindow, public RunScreen, public DocumentScreen {
     Q_OBJECT
 
 public:

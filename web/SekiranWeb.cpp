@@ -106,7 +106,10 @@ const char* Out(std::string text)
     return out.c_str();
 }
 
-std::string Bytes(const char* data, int size) { return std::string(data, static_cast<std::size_t>(size)); }
+std::string Bytes(const char* data, int size)
+{
+    return std::string(data, static_cast<std::size_t>(size));
+}
 
 // Every entry is one event of the page: its error is reported and the page goes on.
 template <typename Action>
@@ -142,10 +145,16 @@ EMSCRIPTEN_KEEPALIVE void Start()
     control.SetShowProgress(true);
 }
 
-EMSCRIPTEN_KEEPALIVE int OutSize() { return static_cast<int>(out.size()); }
+EMSCRIPTEN_KEEPALIVE int OutSize()
+{
+    return static_cast<int>(out.size());
+}
 
 // The program table.
-EMSCRIPTEN_KEEPALIVE const char* Text(int line, int field) { return Out(machine.Program.Text(line, Field(field))); }
+EMSCRIPTEN_KEEPALIVE const char* Text(int line, int field)
+{
+    return Out(machine.Program.Text(line, Field(field)));
+}
 EMSCRIPTEN_KEEPALIVE void SetText(int line, int field, const char* data, int size)
 {
     GuardedVoid([&] { machine.Program.SetText(line, Field(field), Bytes(data, size)); });
@@ -154,53 +163,112 @@ EMSCRIPTEN_KEEPALIVE int FieldRoomOf(int line, int field)
 {
     return static_cast<int>(FieldRoom(machine.Program.Line(line), Field(field)));
 }
-EMSCRIPTEN_KEEPALIVE int FieldHolds(int field, int c) { return FieldCanHold(Field(field), static_cast<char32_t>(c)); }
+EMSCRIPTEN_KEEPALIVE int FieldHolds(int field, int c)
+{
+    return FieldCanHold(Field(field), static_cast<char32_t>(c));
+}
 // A character typed into the program table.
 EMSCRIPTEN_KEEPALIVE void ProgramKeyPress()
 {
     document.CharacterTyped();
     control.EnterStopped();
 }
-EMSCRIPTEN_KEEPALIVE void InsertLine(int line) { GuardedVoid([&] { document.InsertLine(line); }); }
-EMSCRIPTEN_KEEPALIVE void DeleteLine(int line) { GuardedVoid([&] { document.DeleteLine(line); }); }
+EMSCRIPTEN_KEEPALIVE void InsertLine(int line)
+{
+    GuardedVoid([&] { document.InsertLine(line); });
+}
+EMSCRIPTEN_KEEPALIVE void DeleteLine(int line)
+{
+    GuardedVoid([&] { document.DeleteLine(line); });
+}
 
 // The memory.
-EMSCRIPTEN_KEEPALIVE const char* CellText(int hole) { return Out(machine.Memory.CellText(hole)); }
-EMSCRIPTEN_KEEPALIVE int CellTyped(int hole) { return machine.Memory.CellTyped(hole); }
+EMSCRIPTEN_KEEPALIVE const char* CellText(int hole)
+{
+    return Out(machine.Memory.CellText(hole));
+}
+EMSCRIPTEN_KEEPALIVE int CellTyped(int hole)
+{
+    return machine.Memory.CellTyped(hole);
+}
 EMSCRIPTEN_KEEPALIVE void SetCellText(int hole, const char* data, int size)
 {
     GuardedVoid([&] { machine.Memory.SetCellText(hole, Bytes(data, size)); });
 }
-EMSCRIPTEN_KEEPALIVE double Count(int hole) { return machine.Memory.Count(hole); }
+EMSCRIPTEN_KEEPALIVE double Count(int hole)
+{
+    return machine.Memory.Count(hole);
+}
 EMSCRIPTEN_KEEPALIVE void SetCount(int hole, double count)
 {
     GuardedVoid([&] { machine.Memory.SetMemory(hole, CheckedCount(static_cast<std::int64_t>(count))); });
 }
-EMSCRIPTEN_KEEPALIVE void MemoryEnter() { control.EnterStopped(); }
-EMSCRIPTEN_KEEPALIVE void MemoryExit() { GuardedVoid([] { machine.Memory.CommitMemory(); }); }
-EMSCRIPTEN_KEEPALIVE void ClearMemory() { machine.Memory.ClearMemory(); }
+EMSCRIPTEN_KEEPALIVE void MemoryEnter()
+{
+    control.EnterStopped();
+}
+EMSCRIPTEN_KEEPALIVE void MemoryExit()
+{
+    GuardedVoid([] { machine.Memory.CommitMemory(); });
+}
+EMSCRIPTEN_KEEPALIVE void ClearMemory()
+{
+    machine.Memory.ClearMemory();
+}
 
 // The console.
-EMSCRIPTEN_KEEPALIVE int Ready() { return control.State() == ConsoleState::Ready; }
-EMSCRIPTEN_KEEPALIVE int GyouNo() { return machine.GyouNo(); }
-EMSCRIPTEN_KEEPALIVE double Step() { return machine.Step(); }
-EMSCRIPTEN_KEEPALIVE const char* GyouNoText() { return Out(ConsoleNumber(machine.GyouNo())); }
-EMSCRIPTEN_KEEPALIVE const char* StepText() { return Out(ConsoleNumber(machine.Step())); }
-EMSCRIPTEN_KEEPALIVE void Prepare(int startLine) { GuardedVoid([&] { control.Prepare(startLine); }); }
-EMSCRIPTEN_KEEPALIVE void OneLine() { GuardedVoid([] { control.OneLine(); }); }
-EMSCRIPTEN_KEEPALIVE void Pause() { control.Pause(); }
-EMSCRIPTEN_KEEPALIVE void SetShowProgress(int on) { control.SetShowProgress(on); }
-EMSCRIPTEN_KEEPALIVE int RunDepth() { return static_cast<int>(runs.size()); }
+EMSCRIPTEN_KEEPALIVE int Ready()
+{
+    return control.State() == ConsoleState::Ready;
+}
+EMSCRIPTEN_KEEPALIVE int GyouNo()
+{
+    return machine.GyouNo();
+}
+EMSCRIPTEN_KEEPALIVE double Step()
+{
+    return machine.Step();
+}
+EMSCRIPTEN_KEEPALIVE const char* GyouNoText()
+{
+    return Out(ConsoleNumber(machine.GyouNo()));
+}
+EMSCRIPTEN_KEEPALIVE const char* StepText()
+{
+    return Out(ConsoleNumber(machine.Step()));
+}
+EMSCRIPTEN_KEEPALIVE void Prepare(int startLine)
+{
+    GuardedVoid([&] { control.Prepare(startLine); });
+}
+EMSCRIPTEN_KEEPALIVE void OneLine()
+{
+    GuardedVoid([] { control.OneLine(); });
+}
+EMSCRIPTEN_KEEPALIVE void Pause()
+{
+    control.Pause();
+}
+EMSCRIPTEN_KEEPALIVE void SetShowProgress(int on)
+{
+    control.SetShowProgress(on);
+}
+EMSCRIPTEN_KEEPALIVE int RunDepth()
+{
+    return static_cast<int>(runs.size());
+}
 
 // The steps-each field's text starts a run (nested in one handed back);
 // returns the text the field then shows, or null when the text is refused.
 EMSCRIPTEN_KEEPALIVE const char* StartRun(const char* data, int size)
 {
-    return Guarded([&] {
-        const std::uint32_t k = StepsEachFromText(Bytes(data, size));
-        runs.push_back(k);
-        return Out(std::to_string(k));
-    }, nullptr);
+    return Guarded(
+        [&] {
+            const std::uint32_t k = StepsEachFromText(Bytes(data, size));
+            runs.push_back(k);
+            return Out(std::to_string(k));
+        },
+        nullptr);
 }
 
 // Goes on with the innermost run until it ends or hands back. Returns
@@ -226,11 +294,26 @@ EMSCRIPTEN_KEEPALIVE int ResumeRun()
 
 // The document. Paths are the module's own files (UTF-8), which the page
 // fills from and copies to the user's.
-EMSCRIPTEN_KEEPALIVE int Modified() { return document.Modified(); }
-EMSCRIPTEN_KEEPALIVE void SetModified(int on) { document.SetModified(on); }
-EMSCRIPTEN_KEEPALIVE const char* FileName() { return Out(document.FileName()); }
-EMSCRIPTEN_KEEPALIVE const char* ProgramBytes() { return Out(ProgramText(machine.Program)); }
-EMSCRIPTEN_KEEPALIVE void New() { GuardedVoid([] { document.New(); }); }
+EMSCRIPTEN_KEEPALIVE int Modified()
+{
+    return document.Modified();
+}
+EMSCRIPTEN_KEEPALIVE void SetModified(int on)
+{
+    document.SetModified(on);
+}
+EMSCRIPTEN_KEEPALIVE const char* FileName()
+{
+    return Out(document.FileName());
+}
+EMSCRIPTEN_KEEPALIVE const char* ProgramBytes()
+{
+    return Out(ProgramText(machine.Program));
+}
+EMSCRIPTEN_KEEPALIVE void New()
+{
+    GuardedVoid([] { document.New(); });
+}
 EMSCRIPTEN_KEEPALIVE void Open(const char* path)
 {
     documentScreen.Choose(path);

@@ -51,9 +51,9 @@ public:
         const SettingRow* row = Row(side, key);
         if (!row) {
             if (Row(side == CaseSide::Setup ? CaseSide::Expect : CaseSide::Setup, key))
-                throw UsageError(std::string(side == CaseSide::Setup ? "'->' の後に書く指定です: "
-                                                                     : "'->' の前に書く指定です: ") +
-                                 Quoted(token));
+                throw UsageError(
+                    std::string(side == CaseSide::Setup ? "'->' の後に書く指定です: " : "'->' の前に書く指定です: ") +
+                    Quoted(token));
             throw UsageError("知らない指定です: " + Quoted(token));
         }
         const bool hole = row->Form == ValueForm::HoleCount;
@@ -118,8 +118,8 @@ void CaseTable::Add(const GradingCase& c)
     names_ += c.Name;
     counts_.insert(counts_.end(), c.Counts.begin(), c.Counts.end());
     expect_.insert(expect_.end(), c.Expect.begin(), c.Expect.end());
-    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), c.Points, end(names_.size()),
-                      end(counts_.size()), end(expect_.size()), c.Shown});
+    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), c.Points, end(names_.size()), end(counts_.size()),
+                      end(expect_.size()), c.Shown});
     Index(cases_.size() - 1);
 }
 
@@ -130,8 +130,13 @@ CaseView CaseTable::operator[](std::size_t i) const
     const auto span = [](const auto& array, std::uint32_t begin, std::uint32_t end) {
         return std::span(array.data() + begin, end - begin);
     };
-    return {Name(i), static_cast<int>(c.Line), c.Settings, span(counts_, before ? before->CountsEnd : 0, c.CountsEnd),
-            span(expect_, before ? before->ExpectEnd : 0, c.ExpectEnd), c.Points, c.Shown};
+    return {Name(i),
+            static_cast<int>(c.Line),
+            c.Settings,
+            span(counts_, before ? before->CountsEnd : 0, c.CountsEnd),
+            span(expect_, before ? before->ExpectEnd : 0, c.ExpectEnd),
+            c.Points,
+            c.Shown};
 }
 
 std::string_view CaseTable::Name(std::size_t i) const
@@ -155,8 +160,8 @@ std::size_t CaseTable::Find(std::string_view name) const
 void CaseTable::Index(std::size_t i)
 {
     if (2 * cases_.size() > byName_.size()) {
-        const std::vector<std::uint32_t> old = std::exchange(byName_, std::vector<std::uint32_t>(
-                                                                           std::max<std::size_t>(16, 2 * byName_.size())));
+        const std::vector<std::uint32_t> old =
+            std::exchange(byName_, std::vector<std::uint32_t>(std::max<std::size_t>(16, 2 * byName_.size())));
         for (const std::uint32_t entry : old)
             if (entry != 0)
                 Index(entry - 1);

@@ -126,8 +126,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 std::vector<ReportName> ReportNames(const CommandLine& line)
 {
     const std::pair<const char*, const std::optional<std::string>*> reports[] = {
-        {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope}, {"--tap", &line.Tap},
-        {"--coderunner", &line.CodeRunner}, {"--vpl", &line.Vpl}, {"--prairielearn", &line.PrairieLearn}};
+        {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope},
+        {"--tap", &line.Tap},     {"--coderunner", &line.CodeRunner},
+        {"--vpl", &line.Vpl},     {"--prairielearn", &line.PrairieLearn}};
     std::vector<ReportName> names;
     for (const auto& [option, report] : reports)
         if (*report)
@@ -175,7 +176,8 @@ std::string Synopsis()
         std::vector<std::string_view> Options;
     } forms[] = {
         {"FILE.sek", {"--start", "--set", "--steps-each", "--max-steps", "--trace", "--profile"}},
-        {"FILE.sek --vary HOLE=A..B [--vary HOLE=C..D]", {"--plot", "--start", "--set", "--max-steps", "--total-steps"}},
+        {"FILE.sek --vary HOLE=A..B [--vary HOLE=C..D]",
+         {"--plot", "--start", "--set", "--max-steps", "--total-steps"}},
         {"--cases CASES FILE.sek...",
          {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--prairielearn", "--max-steps"}},
     };

@@ -41,14 +41,11 @@ UnmetList Compare(const CaseView& c, const Machine& machine, RunResult result)
     UnmetList unmet;
     const auto hole = [&](int h, std::uint64_t want) {
         if (machine.Memory.Count(h) != want)
-            unmet.Add("hole " + std::to_string(h), std::to_string(machine.Memory.Count(h)),
-                      std::to_string(want));
+            unmet.Add("hole " + std::to_string(h), std::to_string(machine.Memory.Count(h)), std::to_string(want));
     };
     for (const Expectation& e : c.Expect) {
         switch (e.What) {
-        case Expectation::Kind::Hole:
-            hole(e.Hole, e.Value);
-            break;
+        case Expectation::Kind::Hole: hole(e.Hole, e.Value); break;
         case Expectation::Kind::OthersEmpty:
             for (int h = 1; h <= HoleMemory::HoleCount; ++h) {
                 const bool named = std::any_of(c.Expect.begin(), c.Expect.end(), [h](const Expectation& x) {
@@ -90,8 +87,7 @@ CaseOutcome GradeCase(const CaseView& c, const ProgramTable& program, std::uint3
     return outcome;
 }
 
-FileOutcome Grade(const std::string& path, const CaseTable& cases,
-                  std::uint32_t maxSteps, const TerminalText& terminal)
+FileOutcome Grade(const std::string& path, const CaseTable& cases, std::uint32_t maxSteps, const TerminalText& terminal)
 {
     FileOutcome outcome;
     outcome.File = path;
@@ -127,8 +123,7 @@ class HandOver {
 public:
     HandOver(std::size_t files, std::size_t window, const std::vector<ReportWriter*>& writers)
         : files_(files), window_(window), waiting_(window), writers_(writers)
-    {
-    }
+    {}
 
     // The next file to grade, or nothing when there is none or the grading stopped.
     std::optional<std::size_t> Take()
@@ -185,14 +180,14 @@ private:
 
 }  // namespace
 
-void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps,
-                unsigned jobs, const std::vector<ReportWriter*>& writers)
+void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps, unsigned jobs,
+                const std::vector<ReportWriter*>& writers)
 {
     // No more threads than can run at once with some to spare, since each
     // holds its machines: more would only take memory.
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(jobs, MaxThreadsPerHardwareThread * HardwareThreads()), 1,
-        std::max<std::size_t>(files.size(), 1));
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(jobs, MaxThreadsPerHardwareThread * HardwareThreads()), 1,
+                                std::max<std::size_t>(files.size(), 1));
     // Each thread may hold one file it grades and one that waits for an
     // earlier file, so that one slow file does not stop the others at once.
     HandOver handOver(files.size(), 2 * threads, writers);

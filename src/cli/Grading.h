@@ -49,8 +49,8 @@ class ReportWriter;
 // `maxSteps` is the limit of a case that names none. Grades the files on
 // `jobs` threads, each with machines of its own, and hands each outcome to
 // every writer in the order of `files`, whatever the number of threads.
-void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps,
-                unsigned jobs, const std::vector<ReportWriter*>& writers);
+void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps, unsigned jobs,
+                const std::vector<ReportWriter*>& writers);
 
 // Grading never starts more threads than this many per hardware thread.
 inline constexpr unsigned MaxThreadsPerHardwareThread = 8;

@@ -16,8 +16,7 @@ class GradingProgress : public ReportWriter {
 public:
     GradingProgress(std::size_t files, bool terminal, std::ostream& err, const TerminalText& text)
         : files_(files), shown_(terminal), err_(err), text_(text)
-    {
-    }
+    {}
 
     void Add(const FileOutcome& file) override;
     void Finish() override;

@@ -15,8 +15,7 @@ public:
     // `print`: false when a report takes standard output; the counts are kept all the same.
     RecordsWriter(std::ostream& out, const TerminalText& terminal, bool print = true)
         : out_(out), terminal_(terminal), print_(print)
-    {
-    }
+    {}
 
     void Add(const FileOutcome& file) override;
     void Finish() override;

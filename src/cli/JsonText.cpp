@@ -25,7 +25,8 @@ std::string JsonFraction(std::uint64_t part, std::uint64_t whole)
     if (part == 0)
         return "0";
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(part) / static_cast<double>(whole)).ptr;
+    const auto end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(part) / static_cast<double>(whole)).ptr;
     return std::string(text, end);
 }
 

@@ -21,9 +21,9 @@ void JunitWriter::Add(const FileOutcome& file)
         ++errors_;
         const std::string message = XmlText(*file.Error);
         output_.Write("  <testsuite name=\"" + name + '"' + Attribute("tests", 1) + Attribute("failures", 0) +
-                   Attribute("errors", 1) + ">\n" + "    <testcase classname=\"" + name + "\" name=\"read\">\n" +
-                   "      <error message=\"" + message + "\">" + message + "</error>\n" +
-                   "    </testcase>\n  </testsuite>\n");
+                      Attribute("errors", 1) + ">\n" + "    <testcase classname=\"" + name + "\" name=\"read\">\n" +
+                      "      <error message=\"" + message + "\">" + message + "</error>\n" +
+                      "    </testcase>\n  </testsuite>\n");
         output_.Flush();
         return;
     }
@@ -47,8 +47,8 @@ void JunitWriter::Add(const FileOutcome& file)
 
 std::string JunitWriter::Header() const
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"sekiran-run\"" +
-           Attribute("tests", tests_) + Attribute("failures", failures_) + Attribute("errors", errors_) + ">\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"sekiran-run\"" + Attribute("tests", tests_) +
+           Attribute("failures", failures_) + Attribute("errors", errors_) + ">\n";
 }
 
 void JunitWriter::Finish()

@@ -102,9 +102,8 @@ void PrairieLearnReport::AddEntry(const Entry& entry)
 {
     const bool shown = !entry.Passed() && (!Hidden(entry.Case) || !entry.Outcome);
     Write(std::string(entry.Number == 1 ? "" : ",\n") + "    {\"name\": " + Json(entry.Name) +
-          ", \"points\": " + std::to_string(entry.Passed() ? entry.Case.Points : 0) +
-          ", \"max_points\": " + std::to_string(entry.Case.Points) +
-          ", \"message\": " + Json(shown ? entry.What() : "") +
+          ", \"points\": " + std::to_string(entry.Passed() ? entry.Case.Points : 0) + ", \"max_points\": " +
+          std::to_string(entry.Case.Points) + ", \"message\": " + Json(shown ? entry.What() : "") +
           ", \"output\": " + (shown ? JsonLines(Details(entry.Outcome, entry.ReadError)) : "\"\"") + "}");
 }
 

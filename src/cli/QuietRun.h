@@ -17,8 +17,7 @@ class QuietRun {
 public:
     QuietRun(const RunSettings& settings, std::span<const HoleCount> counts, const TerminalText& terminal)
         : run_(settings, counts, terminal, discard_, discard_)
-    {
-    }
+    {}
 
     Machine& RunMachine() { return run_.RunMachine(); }
     RunResult Run() { return run_.RunProgram(); }

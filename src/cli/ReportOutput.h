@@ -44,7 +44,7 @@ private:
     Kind kind_;
     int destination_ = -1;  // standard output or the stream; none for a file
     Descriptor stream_;
-    Descriptor spool_;      // the bytes that wait for the head, when they must
+    Descriptor spool_;  // the bytes that wait for the head, when they must
     std::uint64_t spoolSize_ = 0;
     std::string buffer_;
 };

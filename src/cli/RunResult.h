@@ -9,8 +9,8 @@ namespace sekiran {
 // How a batch run finished; the names are those of the `result` record.
 enum class RunResult { Ended, Operand, Range, Overflow, MaxSteps };
 
-inline constexpr std::array<std::string_view, 5> RunResultNames = {"ended", "operand", "range",
-                                                                   "overflow", "max-steps"};
+inline constexpr std::array<std::string_view, 5> RunResultNames = {"ended", "operand", "range", "overflow",
+                                                                   "max-steps"};
 
 inline constexpr std::string_view RunResultName(RunResult result)
 {

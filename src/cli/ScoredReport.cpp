@@ -67,10 +67,9 @@ void ScoredReport::Finish()
 void GradescopeReport::AddEntry(const Entry& entry)
 {
     const bool passed = entry.Passed();
-    Write(std::string(entry.Number == 1 ? "" : ",\n") + "    {\"name\": " + Json(entry.Name) +
-          ", \"score\": " + std::to_string(passed ? entry.Case.Points : 0) +
-          ", \"max_score\": " + std::to_string(entry.Case.Points) + ", \"status\": \"" +
-          (passed ? "passed" : "failed") + "\", \"output\": " + Json(entry.What()));
+    Write(std::string(entry.Number == 1 ? "" : ",\n") + "    {\"name\": " + Json(entry.Name) + ", \"score\": " +
+          std::to_string(passed ? entry.Case.Points : 0) + ", \"max_score\": " + std::to_string(entry.Case.Points) +
+          ", \"status\": \"" + (passed ? "passed" : "failed") + "\", \"output\": " + Json(entry.What()));
     if (entry.Case.Shown != Visibility::Visible)
         Write(", \"visibility\": \"" + std::string(VisibilityName(entry.Case.Shown)) + '"');
     Write("}");
@@ -82,8 +81,7 @@ std::string GradescopeReport::Head() const
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%lld.%03lld", static_cast<long long>(milliseconds / 1000),
                   static_cast<long long>(milliseconds % 1000));
-    return "{\n  \"score\": " + std::to_string(Score()) + ",\n  \"execution_time\": " + seconds +
-           ",\n  \"tests\": [\n";
+    return "{\n  \"score\": " + std::to_string(Score()) + ",\n  \"execution_time\": " + seconds + ",\n  \"tests\": [\n";
 }
 
 std::string GradescopeReport::Tail() const
@@ -100,7 +98,8 @@ TapReport::TapReport(std::string path, const CaseTable& cases, std::size_t files
 void TapReport::AddEntry(const Entry& entry)
 {
     const bool passed = entry.Passed();
-    std::string lines = (passed ? "ok " : "not ok ") + std::to_string(entry.Number) + " - " + TapDescription(entry.Name) + '\n';
+    std::string lines =
+        (passed ? "ok " : "not ok ") + std::to_string(entry.Number) + " - " + TapDescription(entry.Name) + '\n';
     if (!passed) {
         lines += "  ---\n";
         if (!entry.Outcome) {

@@ -20,8 +20,7 @@ public:
     // `inOrder`: the form writes its head before the first case.
     ScoredReport(std::string path, const CaseTable& cases, bool inOrder)
         : output_(std::move(path), inOrder), cases_(cases)
-    {
-    }
+    {}
 
     void Add(const FileOutcome& file) override;
     void Finish() override;
@@ -32,8 +31,8 @@ protected:
         std::size_t Number;
         std::string Name;
         const CaseView& Case;
-        const CaseOutcome* Outcome;        // null when the file could not be read
-        const std::string* ReadError;      // the reader's message then
+        const CaseOutcome* Outcome;    // null when the file could not be read
+        const std::string* ReadError;  // the reader's message then
 
         bool Passed() const { return Outcome && Outcome->Passed; }
         // What went wrong: what was unmet, or the reader's message.

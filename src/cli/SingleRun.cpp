@@ -8,13 +8,8 @@ namespace sekiran {
 
 SingleRun::SingleRun(const RunSettings& settings, std::span<const HoleCount> counts, const TerminalText& terminal,
                      std::ostream& out, std::ostream& err)
-    : settings_(settings),
-      counts_(counts),
-      terminal_(terminal),
-      out_(out),
-      err_(err)
-{
-}
+    : settings_(settings), counts_(counts), terminal_(terminal), out_(out), err_(err)
+{}
 
 void SingleRun::Message(const char* utf8)
 {
@@ -83,8 +78,8 @@ void SingleRun::ShowOperandMessage()
 void SingleRun::ShowProgressNow()
 {
     if (settings_.Trace) {
-        out_ << "trace\t" << expectedLine_ << '\t' << ProgramText(expectedLine_, Field::Operation)
-             << '\t' << ProgramText(expectedLine_, Field::Operand) << '\t';
+        out_ << "trace\t" << expectedLine_ << '\t' << ProgramText(expectedLine_, Field::Operation) << '\t'
+             << ProgramText(expectedLine_, Field::Operand) << '\t';
         // I always changes its hole; D only when the hole held stones.
         if (expectedHole_ != 0 && machine_.Memory.Count(expectedHole_) != expectedCount_)
             out_ << expectedHole_ << '\t' << machine_.Memory.Count(expectedHole_);
@@ -117,8 +112,7 @@ const std::string& SingleRun::ProgramText(int line, Field field)
     auto& texts = converted_[line];
     if (!texts) {
         const ProgramLine& text = machine_.Program.Line(line);
-        texts = std::array<std::string, 2>{terminal_.FromProgram(text.Operation),
-                                           terminal_.FromProgram(text.Operand)};
+        texts = std::array<std::string, 2>{terminal_.FromProgram(text.Operation), terminal_.FromProgram(text.Operand)};
     }
     return (*texts)[field == Field::Operation ? 0 : 1];
 }

@@ -42,9 +42,7 @@ void WriteFit(std::ostream& out, const std::string& what, const FitResult& fit, 
             out << '\t' << fit.BreakingAt[v];
         out << '\n';
         return;
-    case FitResult::Kind::Undetermined:
-        out << "\tundetermined\n";
-        return;
+    case FitResult::Kind::Undetermined: out << "\tundetermined\n"; return;
     }
 }
 
@@ -224,8 +222,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
         out << "stopped\ttotal-steps\t" << budget << '\t' << made << '\n';
         err << "sekiran-run: "
             << terminal.FromMessage("--total-steps の " + std::to_string(budget) + " ステップに達したので、" +
-                                    std::to_string(runs) + " 回のうち " + std::to_string(made) +
-                                    " 回で止めました")
+                                    std::to_string(runs) + " 回のうち " + std::to_string(made) + " 回で止めました")
             << '\n';
     }
     if (leftOut != 0)

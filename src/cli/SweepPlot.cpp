@@ -103,8 +103,7 @@ std::vector<std::string> CaptionLines(const std::string& caption)
 
 }  // namespace
 
-std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryRange>& vary,
-                      const std::string& caption)
+std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryRange>& vary, const std::string& caption)
 {
     const VaryRange& x = vary[0];
     const std::uint64_t columns = vary.size() == 2 ? vary[1].Size() : 1;
@@ -112,10 +111,10 @@ std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryR
     std::vector<Point> points;
     points.reserve(runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i)
-        points.push_back({{static_cast<std::uint32_t>(x.First + i / columns),
-                           static_cast<std::uint32_t>(firstColumn + i % columns)},
-                          runs[i].Result,
-                          runs[i].Steps});
+        points.push_back(
+            {{static_cast<std::uint32_t>(x.First + i / columns), static_cast<std::uint32_t>(firstColumn + i % columns)},
+             runs[i].Result,
+             runs[i].Steps});
     std::uint64_t yMax = 1;
     std::size_t leftOut = 0;
     // One line per count of the second hole, in its order; a run that did not end breaks it.
@@ -133,23 +132,23 @@ std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryR
     const double plotHeight = Height - Top - Bottom;
 
     // The numbers of an axis are at least one blank apart: fewer ticks for longer numbers.
-    const std::uint64_t yStep = TickStep(yMax, std::min<std::uint64_t>(8, std::uint64_t(plotHeight / (NumberSize + 5))));
+    const std::uint64_t yStep =
+        TickStep(yMax, std::min<std::uint64_t>(8, std::uint64_t(plotHeight / (NumberSize + 5))));
     yMax = (yMax + yStep - 1) / yStep * yStep;
     // Room for the longest number left of the axis and for the axis' title beside them.
     const int Left = std::max(80, 40 + static_cast<int>(std::ceil(TextWidth(std::to_string(yMax), NumberSize))));
     const double plotWidth = Width - Left - Right;
     const std::uint64_t xSpan = std::max<std::uint64_t>(x.Size() - 1, 1);
     const double xNumber = TextWidth(std::to_string(x.Last), NumberSize) + NumberSize;
-    const std::uint64_t xStep =
-        TickStep(xSpan, std::clamp<std::uint64_t>(std::uint64_t(plotWidth / xNumber), 1, 10));
+    const std::uint64_t xStep = TickStep(xSpan, std::clamp<std::uint64_t>(std::uint64_t(plotWidth / xNumber), 1, 10));
     const auto px = [&](std::uint64_t v) { return Left + plotWidth * double(v - x.First) / double(xSpan); };
     const auto py = [&](std::uint64_t v) { return Top + plotHeight * (1 - double(v) / double(yMax)); };
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(Width) +
-                      "\" height=\"" + std::to_string(Height) + "\" viewBox=\"0 0 " + std::to_string(Width) + ' ' +
-                      std::to_string(Height) + "\" font-family=\"" + Font + "\" font-size=\"13\">\n" +
-                      "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      std::to_string(Width) + "\" height=\"" + std::to_string(Height) + "\" viewBox=\"0 0 " +
+                      std::to_string(Width) + ' ' + std::to_string(Height) + "\" font-family=\"" + Font +
+                      "\" font-size=\"13\">\n" + "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     for (std::size_t l = 0; l < captionLines.size(); ++l)
         svg += "<text x=\"" + std::to_string(Width / 2) + "\" y=\"" +
                std::to_string(28 + static_cast<int>(l) * CaptionLineHeight) +
@@ -165,14 +164,16 @@ std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryR
     }
     for (std::uint64_t v = 0; v <= yMax; v += yStep) {
         svg += "<path d=\"M" + std::to_string(Left) + ' ' + Fixed(py(v)) + " h-5\"/>\n";
-        numbers += "<text x=\"" + std::to_string(Left - 8) + "\" y=\"" + Fixed(py(v) + 4) +
-                   "\" text-anchor=\"end\">" + std::to_string(v) + "</text>\n";
+        numbers += "<text x=\"" + std::to_string(Left - 8) + "\" y=\"" + Fixed(py(v) + 4) + "\" text-anchor=\"end\">" +
+                   std::to_string(v) + "</text>\n";
     }
     svg += "</g>\n" + numbers;
     svg += "<text x=\"" + Fixed(Left + plotWidth / 2) + "\" y=\"" + std::to_string(Height - 15) +
-           "\" text-anchor=\"middle\">h" + std::to_string(x.Hole) + " (穴 " + std::to_string(x.Hole) + " の石)</text>\n";
-    svg += "<text x=\"20\" y=\"" + Fixed(Top + plotHeight / 2) + "\" text-anchor=\"middle\" transform=\"rotate(-90 20 " +
-           Fixed(Top + plotHeight / 2) + ")\">ステップ数</text>\n";
+           "\" text-anchor=\"middle\">h" + std::to_string(x.Hole) + " (穴 " + std::to_string(x.Hole) +
+           " の石)</text>\n";
+    svg += "<text x=\"20\" y=\"" + Fixed(Top + plotHeight / 2) +
+           "\" text-anchor=\"middle\" transform=\"rotate(-90 20 " + Fixed(Top + plotHeight / 2) +
+           ")\">ステップ数</text>\n";
 
     // The counts of the second hole whose line has a point, with their colours.
     std::vector<std::pair<std::uint32_t, std::string>> drawn;

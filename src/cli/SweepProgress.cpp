@@ -15,8 +15,7 @@ constexpr const char* Erase = "\r\x1b[K";
 
 SweepProgress::SweepProgress(std::ostream& err, const TerminalText& terminal, bool shown, std::uint64_t runs)
     : err_(err), terminal_(terminal), shown_(shown), runs_(runs), next_(std::chrono::steady_clock::now() + FirstShown)
-{
-}
+{}
 
 SweepProgress::~SweepProgress()
 {

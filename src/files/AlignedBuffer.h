@@ -15,8 +15,7 @@ public:
 
     explicit AlignedBuffer(std::size_t size)
         : data_(static_cast<char*>(::operator new[](size, std::align_val_t{Alignment}))), size_(size)
-    {
-    }
+    {}
 
     char* data() { return data_.get(); }
     std::size_t size() const { return size_; }

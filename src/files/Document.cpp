@@ -23,8 +23,7 @@ bool Exists(const std::string& path)
 
 Document::Document(ProgramTable& program, DocumentScreen& screen)
     : program_(program), screen_(screen), fileName_(NoFile)
-{
-}
+{}
 
 void Document::SetFileName(std::string path)
 {
@@ -61,11 +60,8 @@ bool Document::ConfirmDiscard()
     case SaveAnswer::Yes:
         Save();  // Modified goes off only when the save is carried out
         break;
-    case SaveAnswer::No:
-        modified_ = false;
-        break;
-    case SaveAnswer::Cancel:
-        break;
+    case SaveAnswer::No: modified_ = false; break;
+    case SaveAnswer::Cancel: break;
     }
     return !modified_;
 }
@@ -96,13 +92,9 @@ void Document::OpenFile(std::string path)
         return;
     if (const std::vector<std::string> copies = LeftCopiesOf(path); !copies.empty()) {
         switch (screen_.AskOpenLeftCopy(path, copies.front())) {
-        case SaveAnswer::Yes:
-            path = copies.front();
-            break;
-        case SaveAnswer::No:
-            break;
-        case SaveAnswer::Cancel:
-            return;
+        case SaveAnswer::Yes: path = copies.front(); break;
+        case SaveAnswer::No: break;
+        case SaveAnswer::Cancel: return;
         }
     }
     Clear();

@@ -35,18 +35,14 @@ FileError FileErrorFor(int errorNumber, const std::string& path)
         if (IsFolder(FolderOf(path)))
             return FileError("ファイルが見つかりません", 0, errorNumber);
         [[fallthrough]];
-    case ENOTDIR:
-        return FileError("不正なファイル名です", 0, errorNumber);
+    case ENOTDIR: return FileError("不正なファイル名です", 0, errorNumber);
     case EMFILE:
-    case ENFILE:
-        return FileError("オープンしたファイルが多すぎます", 0, errorNumber);
+    case ENFILE: return FileError("オープンしたファイルが多すぎます", 0, errorNumber);
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
-        return FileError("ファイルへのアクセスが拒否されました", 0, errorNumber);
-    default:
-        return FileError("I/O エラー (" + std::to_string(errorNumber) + ")", errorNumber);
+    case EISDIR: return FileError("ファイルへのアクセスが拒否されました", 0, errorNumber);
+    default: return FileError("I/O エラー (" + std::to_string(errorNumber) + ")", errorNumber);
     }
 }
 

@@ -13,8 +13,7 @@ class FileError : public SekiranError {
 public:
     explicit FileError(const std::string& message, int errorNumber = 0, int cause = 0)
         : SekiranError(message), errorNumber_(errorNumber), cause_(cause ? cause : errorNumber)
-    {
-    }
+    {}
     // The errno value behind "I/O エラー (%d)", 0 for a failure with a text of its own.
     int ErrorNumber() const { return errorNumber_; }
     // The errno value the failure came from, whatever its text; 0 when none did.

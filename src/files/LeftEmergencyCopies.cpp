@@ -42,8 +42,8 @@ std::set<std::string> RegularFileNames(const Folder& folder)
     while (const dirent* entry = readdir(listing)) {
         struct stat status {};
         // Links and anything else planted there are no copies of ours.
-        if (IsEmergencyCopyName(entry->d_name) &&
-            fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+        if (IsEmergencyCopyName(entry->d_name) && fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode))
             names.insert(entry->d_name);
     }
     closedir(listing);
@@ -90,8 +90,8 @@ bool IsEmergencyCopyName(std::string_view name)
     name.remove_suffix(extension.size());
     // "-N" where the name with the time alone was taken.
     if (const std::size_t dash = name.rfind('-'); dash != std::string_view::npos && name.size() - dash <= 5 &&
-                                                    AllDigits(name.substr(dash + 1)) && dash >= 16 &&
-                                                    name[dash - 16] == '.')
+                                                  AllDigits(name.substr(dash + 1)) && dash >= 16 &&
+                                                  name[dash - 16] == '.')
         name = name.substr(0, dash);
     // ".YYYYMMDD-HHMMSS" after a stem of at least one byte.
     constexpr std::size_t timeLength = 16;

@@ -11,8 +11,8 @@ namespace sekiran {
 // user of. What has been told is kept in a file of the state folder, so each
 // copy is announced once, whichever window starts next.
 struct LeftEmergencyCopies {
-    std::string Folder;               // the state folder's path
-    std::vector<std::string> Names;   // sorted
+    std::string Folder;              // the state folder's path
+    std::vector<std::string> Names;  // sorted
 };
 
 // Whether `name` is one an emergency copy gets: STEM.YYYYMMDD-HHMMSS.sek,

@@ -28,9 +28,7 @@ void AppendKept(std::string& line, const char* begin, const char* end, std::size
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path, std::size_t bufferSize) : file_(path), buffer_(bufferSize)
-{
-}
+LineReader::LineReader(const std::string& path, std::size_t bufferSize) : file_(path), buffer_(bufferSize) {}
 
 bool LineReader::Fill()
 {

@@ -109,8 +109,7 @@ OldContentCopy::OldContentCopy(const Folder& folder, const std::string& name, in
     }
 }
 
-void OldContentCopy::WriteInto(const Folder& folder, const std::string& stem, int source,
-                               const std::string& sourcePath)
+void OldContentCopy::WriteInto(const Folder& folder, const std::string& stem, int source, const std::string& sourcePath)
 {
     // Readable by the saver alone, whoever may read the file itself.
     NewFile file(folder, 0600);

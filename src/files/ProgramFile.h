@@ -43,12 +43,11 @@ inline std::size_t FieldRoom(const ProgramLine& line, Field field)
 {
     switch (field) {
     case Field::Operand:
-        return line.Comment.empty() ? LongestField
-                                    : std::min(LongestField, LongestRest - 1 - std::min(LongestRest - 1, line.Comment.size()));
-    case Field::Comment:
-        return LongestRest - 1 - std::min(LongestRest - 1, line.Operand.size());
-    default:
-        return LongestField;
+        return line.Comment.empty()
+                   ? LongestField
+                   : std::min(LongestField, LongestRest - 1 - std::min(LongestRest - 1, line.Comment.size()));
+    case Field::Comment: return LongestRest - 1 - std::min(LongestRest - 1, line.Operand.size());
+    default: return LongestField;
     }
 }
 

@@ -72,8 +72,8 @@ Target OpenTarget(const std::string& path)
             throw FileErrorFor(ELOOP, path);
         if (!MayFollowLink(target.folder.Fd.Get(), link))
             throw FileErrorFor(EACCES, target.ShownPath());
-        const std::string to = ReadLinkAt(target.folder.Fd.Get(), target.name,
-                                          static_cast<std::size_t>(link.st_size), target.ShownPath());
+        const std::string to =
+            ReadLinkAt(target.folder.Fd.Get(), target.name, static_cast<std::size_t>(link.st_size), target.ShownPath());
         if (to.find('/') != std::string::npos) {
             const std::string folder = FolderOf(to);
             const bool absolute = to[0] == '/';

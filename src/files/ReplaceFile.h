@@ -40,9 +40,7 @@ struct FileContent {
 // is written. Every file is reached from its folder's descriptor, so any
 // path that can be opened can be saved. Throws FileError.
 using WithoutCopyCheck = std::function<bool(const std::string& path)>;
-bool ReplaceFile(const std::string& path, std::string_view content,
-                 const WithoutCopyCheck& mayWriteWithoutCopy = {});
-bool ReplaceFile(const std::string& path, const FileContent& content,
-                 const WithoutCopyCheck& mayWriteWithoutCopy = {});
+bool ReplaceFile(const std::string& path, std::string_view content, const WithoutCopyCheck& mayWriteWithoutCopy = {});
+bool ReplaceFile(const std::string& path, const FileContent& content, const WithoutCopyCheck& mayWriteWithoutCopy = {});
 
 }  // namespace sekiran

@@ -38,8 +38,7 @@ std::optional<std::uint64_t> SmallValue(const std::vector<std::uint32_t>& m)
 BigInteger::BigInteger(std::int64_t value)
     : negative_(value < 0),
       magnitude_(FromUint64(value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value)))
-{
-}
+{}
 
 BigInteger BigInteger::Make(bool negative, Magnitude magnitude)
 {

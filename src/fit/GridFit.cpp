@@ -6,15 +6,9 @@ namespace sekiran {
 
 GridFit::GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size,
                  Rerun rerun, std::size_t keptCounts)
-    : first_(first),
-      rows_(size[0]),
-      columns_(holes.size() == 2 ? size[1] : 1),
-      rerun_(std::move(rerun)),
-      keptCounts_(keptCounts),
-      steps_(holes),
-      zero_(holes)
-{
-}
+    : first_(first), rows_(size[0]), columns_(holes.size() == 2 ? size[1] : 1), rerun_(std::move(rerun)),
+      keptCounts_(keptCounts), steps_(holes), zero_(holes)
+{}
 
 std::span<const HoleValue> GridFit::HeldOf(std::uint64_t index, const Kept& kept, std::vector<HoleValue>& scratch)
 {

@@ -33,8 +33,8 @@ public:
     using Rerun = std::function<void(std::uint64_t index, std::uint64_t& steps, std::vector<HoleValue>& held)>;
 
     // `holes` names the variables; variable v runs over first[v] .. first[v] + size[v] - 1.
-    GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size,
-            Rerun rerun, std::size_t keptCounts = std::size_t{1} << 20);
+    GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size, Rerun rerun,
+            std::size_t keptCounts = std::size_t{1} << 20);
 
     // The next run of the grid. `steps` and `held` (the holes that hold
     // stones, in hole order) count only for a run that ended.

@@ -13,7 +13,7 @@ namespace sekiran {
 struct Polynomial {
     using Exponents = std::array<int, 2>;  // one per variable; the second is 0 with one variable
 
-    std::vector<int> Holes;  // the variables' hole numbers
+    std::vector<int> Holes;               // the variables' hole numbers
     std::map<Exponents, Rational> Terms;  // no zero coefficient
 
     // The canonical text: terms by falling total degree, ties by falling

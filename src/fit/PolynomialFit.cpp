@@ -158,8 +158,8 @@ unsigned FitTrials::Walk(const FitPoint& p)
             r.Coefficients[j] = Power(p.At[0], t.Monomials[j][0]) * Power(p.At[1], t.Monomials[j][1]);
         for (const Row& row : t.Rows)
             EliminatePivot(r, row);
-        const auto q = std::find_if(r.Coefficients.begin(), r.Coefficients.end(),
-                                    [](const Rational& c) { return !c.IsZero(); });
+        const auto q =
+            std::find_if(r.Coefficients.begin(), r.Coefficients.end(), [](const Rational& c) { return !c.IsZero(); });
         if (q == r.Coefficients.end()) {
             // Determined by the points before it: it confirms them or breaks them.
             if (!r.Value.IsZero()) {
@@ -246,9 +246,7 @@ FitResult FitTrials::Result(std::uint64_t points) const
             return result;
         }
         // A degree with too few points to decide leaves every higher one undecided too.
-        case Trial::State::Determining:
-            result.What = FitResult::Kind::Undetermined;
-            return result;
+        case Trial::State::Determining: result.What = FitResult::Kind::Undetermined; return result;
         case Trial::State::Broken:
             result.What = FitResult::Kind::None;
             result.BreakingAt = t.BreakingAt;
@@ -268,7 +266,8 @@ FitResult FitPolynomial(const std::vector<FitPoint>& points, const std::vector<i
     const auto distance = [&](std::size_t i) {
         return std::array<std::uint64_t, 2>{std::uint64_t{points[i].At[0]} + points[i].At[1], points[i].At[0]};
     };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return distance(a) < distance(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return distance(a) < distance(b); });
 
     FitTrials trials(holes);
     for (std::size_t k = 0; k < order.size() && trials.AnyDetermining(); ++k)

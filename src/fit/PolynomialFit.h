@@ -23,8 +23,8 @@ struct FitResult {
         Undetermined,  // too few points to find one and confirm it on another
     };
     Kind What = Kind::Undetermined;
-    Polynomial Formula;              // Found
-    std::uint64_t Confirming = 0;    // Found: the points beyond those that determine it, all given by it
+    Polynomial Formula;                         // Found
+    std::uint64_t Confirming = 0;               // Found: the points beyond those that determine it, all given by it
     std::array<std::uint32_t, 2> BreakingAt{};  // None: the point that breaks the quartic candidate
 };
 

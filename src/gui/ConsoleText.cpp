@@ -18,8 +18,7 @@ std::string ConsoleNumber(std::uint32_t value)
 
 std::uint32_t StepsEachFromText(std::string_view text)
 {
-    return RunControl::StepsEachRun(
-        CheckedCount(ToInt(text, static_cast<std::int32_t>(RunControl::DefaultStepsEach))));
+    return RunControl::StepsEachRun(CheckedCount(ToInt(text, static_cast<std::int32_t>(RunControl::DefaultStepsEach))));
 }
 
 }  // namespace sekiran

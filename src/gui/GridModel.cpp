@@ -12,8 +12,7 @@ constexpr int RowNumberWidth = 6;
 
 GridModel::GridModel(int rows, QStringList columnHeaders, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), columnHeaders_(std::move(columnHeaders))
-{
-}
+{}
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {

@@ -143,8 +143,8 @@ void TFormSekiran::BuildPanels()
 
 void TFormSekiran::BuildConsole()
 {
-    PanelConsole = TopPanel("PanelConsole", TitleHeight, QStringLiteral("コンソール"), Qt::AlignCenter, QString(),
-                            PanelMain);
+    PanelConsole =
+        TopPanel("PanelConsole", TitleHeight, QStringLiteral("コンソール"), Qt::AlignCenter, QString(), PanelMain);
     PanelConsole->setFont(Face(PGothic, 19));
     PanelStart = TopPanel("PanelStart", TitleHeight, QStringLiteral("　開始行"), Qt::AlignLeft,
                           QStringLiteral("プログラムを開始する行番号"), PanelMain);
@@ -152,8 +152,8 @@ void TFormSekiran::BuildConsole()
                            QStringLiteral("次に実行する行番号"), PanelMain);
     PanelStep = TopPanel("PanelStep", TitleHeight, QStringLiteral("　ステップ"), Qt::AlignLeft,
                          QStringLiteral("今まで実行したステップ数"), PanelMain);
-    PanelJikkou = TopPanel("PanelJikkou", 229, QStringLiteral("ステップずつ　　"), Qt::AlignRight, QString(),
-                           PanelMain);
+    PanelJikkou =
+        TopPanel("PanelJikkou", 229, QStringLiteral("ステップずつ　　"), Qt::AlignRight, QString(), PanelMain);
     PanelJikkou->setFont(Face(PMincho, 16));
 
     // Fixed positions are given for a console column 200 pixels wide; the
@@ -187,8 +187,8 @@ void TFormSekiran::BuildConsole()
          13, &TFormSekiran::ButtonStandByClick},
         {ButtonTrace, "ButtonTrace", QStringLiteral("１行実行 (&T)"), QStringLiteral("１行だけ実行する"), 61,
          &TFormSekiran::ButtonTraceClick},
-        {ButtonRun, "ButtonRun", QStringLiteral("連続実行 (&R)"), QStringLiteral("命令が空白の行で停止するまで実行する"),
-         137, &TFormSekiran::ButtonRunClick},
+        {ButtonRun, "ButtonRun", QStringLiteral("連続実行 (&R)"),
+         QStringLiteral("命令が空白の行で停止するまで実行する"), 137, &TFormSekiran::ButtonRunClick},
         {ButtonPause, "ButtonPause", QStringLiteral("一時停止 (&P)"), QStringLiteral("連続実行の時，一時停止する"), 181,
          &TFormSekiran::ButtonPauseClick},
     };
@@ -259,8 +259,8 @@ void TFormSekiran::BuildMenus()
 
 std::vector<QWidget*> TFormSekiran::ConsoleTabOrder() const
 {
-    return {ButtonClose, SpinEditStart, EditGyouNo, EditStep, EditJikkou, ButtonStandBy, ButtonTrace, ButtonRun,
-            ButtonPause};
+    return {ButtonClose,   SpinEditStart, EditGyouNo, EditStep,   EditJikkou,
+            ButtonStandBy, ButtonTrace,   ButtonRun,  ButtonPause};
 }
 
 void TFormSekiran::SetTabOrder()
@@ -286,8 +286,12 @@ void TFormSekiran::BuildColumnKeys()
 void TFormSekiran::SetAccessibleNames()
 {
     const std::pair<QWidget*, const char*> names[] = {
-        {StringGridProgram, "プログラム"}, {StringGridMemory, "メモリー"}, {SpinEditStart, "開始行"},
-        {EditGyouNo, "実行行"},           {EditStep, "ステップ"},         {EditJikkou, "ステップずつ"},
+        {StringGridProgram, "プログラム"},
+        {StringGridMemory, "メモリー"},
+        {SpinEditStart, "開始行"},
+        {EditGyouNo, "実行行"},
+        {EditStep, "ステップ"},
+        {EditJikkou, "ステップずつ"},
     };
     for (auto [widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));

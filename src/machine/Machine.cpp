@@ -50,27 +50,32 @@ StepResult Machine::Stretch(std::uint32_t stepsEach, std::uint64_t stepLimit)
     // and its own dispatch (labels as values, in the order of Op), so the
     // branch predictor learns each one's successor: about twice as fast as
     // one switch in a loop. Only the stop test is the loop's own.
-    static_assert(int(Op::End) == 0 && int(Op::Comment) == 1 && int(Op::Increment) == 2 &&
-                  int(Op::Decrement) == 3 && int(Op::Jump) == 4 && int(Op::InvalidOperand) == 5);
+    static_assert(int(Op::End) == 0 && int(Op::Comment) == 1 && int(Op::Increment) == 2 && int(Op::Decrement) == 3 &&
+                  int(Op::Jump) == 4 && int(Op::InvalidOperand) == 5);
     static const void* const handlers[] = {&&end, &&comment, &&increment, &&decrement, &&jump, &&invalid};
     Instruction instruction;
     StepResult result;
-#define SEKIRAN_LINE(kind)                                                             \
-    result = Execute<Counting>({kind, instruction.Operand}, line, step);               \
-    if (result != StepResult::Executed ||                                              \
-        step == (CountsAStep(kind) ? stopAfterCount : startMultiple))                  \
-        goto leave;                                                                    \
-    instruction = code[line];                                                          \
+#define SEKIRAN_LINE(kind)                                                                                             \
+    result = Execute<Counting>({kind, instruction.Operand}, line, step);                                               \
+    if (result != StepResult::Executed || step == (CountsAStep(kind) ? stopAfterCount : startMultiple))                \
+        goto leave;                                                                                                    \
+    instruction = code[line];                                                                                          \
     goto* handlers[static_cast<int>(instruction.Kind)]
 
     instruction = code[line];
     goto* handlers[static_cast<int>(instruction.Kind)];
-increment: SEKIRAN_LINE(Op::Increment);
-decrement: SEKIRAN_LINE(Op::Decrement);
-jump: SEKIRAN_LINE(Op::Jump);
-comment: SEKIRAN_LINE(Op::Comment);
-invalid: SEKIRAN_LINE(Op::InvalidOperand);
-end: SEKIRAN_LINE(Op::End);
+increment:
+    SEKIRAN_LINE(Op::Increment);
+decrement:
+    SEKIRAN_LINE(Op::Decrement);
+jump:
+    SEKIRAN_LINE(Op::Jump);
+comment:
+    SEKIRAN_LINE(Op::Comment);
+invalid:
+    SEKIRAN_LINE(Op::InvalidOperand);
+end:
+    SEKIRAN_LINE(Op::End);
 #undef SEKIRAN_LINE
 leave:
     Store(line, step);

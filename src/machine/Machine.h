@@ -68,9 +68,7 @@ private:
     {
         unsigned next;
         switch (instruction.Kind) {
-        case Op::Comment:
-            next = line + 1;
-            break;
+        case Op::Comment: next = line + 1; break;
         case Op::Increment: {
             const std::uint32_t count = Memory.Count(instruction.Operand);
             // Checked before anything changes.
@@ -92,14 +90,10 @@ private:
             }
             break;
         }
-        case Op::Jump:
-            next = instruction.Operand;
-            break;
-        case Op::InvalidOperand:
-            return StepResult::InvalidOperand;
+        case Op::Jump: next = instruction.Operand; break;
+        case Op::InvalidOperand: return StepResult::InvalidOperand;
         case Op::End:
-        default:
-            return StepResult::Ended;
+        default: return StepResult::Ended;
         }
         // A memory change already made stays made.
         if (next > MachineLimits::LineNumberMax) [[unlikely]]

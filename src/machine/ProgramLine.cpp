@@ -53,8 +53,7 @@ Instruction Compile(const ProgramLine& line, int lineNumber)
             return WithOperand(Op::Jump, std::int64_t{lineNumber} + offset);
         }
         return WithOperand(Op::Jump, ToInt(line.Operand, 0));
-    default:
-        return {};  // an unrecognised operation ends the program like an empty one
+    default: return {};  // an unrecognised operation ends the program like an empty one
     }
 }
 

@@ -34,6 +34,9 @@ Instruction Compile(const ProgramLine& line, int lineNumber);
 // Whether the line counts a step when it executes: every line but a comment
 // and the end. An InvalidOperand line is an I, D or J line, which counts one
 // once its operand is valid.
-constexpr bool CountsAStep(Op kind) { return kind != Op::End && kind != Op::Comment; }
+constexpr bool CountsAStep(Op kind)
+{
+    return kind != Op::End && kind != Op::Comment;
+}
 
 }  // namespace sekiran

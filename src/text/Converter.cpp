@@ -7,7 +7,8 @@ namespace sekiran {
 Converter::Converter(const std::string& to, const std::string& from) : converter_(iconv_open(to.c_str(), from.c_str()))
 {
     if (converter_ == reinterpret_cast<iconv_t>(-1))
-        throw ConverterError("文字コードを " + from + " から " + to + " に変換できません (iconv の変換モジュールがありません)");
+        throw ConverterError("文字コードを " + from + " から " + to +
+                             " に変換できません (iconv の変換モジュールがありません)");
 }
 
 Converter::~Converter()
@@ -50,7 +51,8 @@ std::string Converter::ConvertWith(std::string_view text, const Replace& replace
 std::string Converter::Convert(std::string_view text, std::string_view replacement,
                                CharacterLength characterLength) const
 {
-    return ConvertWith(text, [&](std::string_view) { return std::string(replacement); }, characterLength);
+    return ConvertWith(
+        text, [&](std::string_view) { return std::string(replacement); }, characterLength);
 }
 
 std::string Converter::Convert(std::string_view text, Replacement replacement, CharacterLength characterLength) const

@@ -32,8 +32,7 @@ public:
     // Converts all of `text`; each character that is not valid in the source
     // or that the target lacks becomes `replacement`, and conversion goes on
     // after the `characterLength` bytes it took.
-    std::string Convert(std::string_view text, std::string_view replacement,
-                        CharacterLength characterLength) const;
+    std::string Convert(std::string_view text, std::string_view replacement, CharacterLength characterLength) const;
     // The same with a replacement made from the bytes it stands for.
     using Replacement = std::string (*)(std::string_view character);
     std::string Convert(std::string_view text, Replacement replacement, CharacterLength characterLength) const;

@@ -42,8 +42,9 @@ std::string Printable(std::string_view bytes)
         const auto byte = static_cast<unsigned char>(bytes[i]);
         const std::size_t length = Utf8SequenceLength(bytes.substr(i));
         // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
-        const bool control = length == 1 ? byte < 0x20 || byte == 0x7F || byte == '\\'
-                                         : length == 2 && byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
+        const bool control = length == 1
+                                 ? byte < 0x20 || byte == 0x7F || byte == '\\'
+                                 : length == 2 && byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
         if (length == 0 || control) {
             const std::size_t escaped = length == 0 ? 1 : length;
             for (std::size_t k = 0; k < escaped; ++k)
@@ -59,10 +60,8 @@ std::string Printable(std::string_view bytes)
 
 TerminalText::TerminalText(std::string_view codeset)
     : codeset_(codeset == "ANSI_X3.4-1968" || codeset.empty() ? "UTF-8" : std::string(codeset)),
-      programToUtf8_("UTF-8", "CP932"),
-      fromMessage_(codeset_, "UTF-8")
-{
-}
+      programToUtf8_("UTF-8", "CP932"), fromMessage_(codeset_, "UTF-8")
+{}
 
 std::string TerminalText::LocaleCodeset()
 {

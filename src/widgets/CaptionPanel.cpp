@@ -18,7 +18,7 @@ public:
     QAccessible::Role role() const override
     {
         return childCount() == 0 && !widget()->accessibleName().isEmpty() ? QAccessible::StaticText
-                                                                           : QAccessible::Grouping;
+                                                                          : QAccessible::Grouping;
     }
 };
 
@@ -99,9 +99,7 @@ void CaptionPanel::LayOut()
             d.Child->setGeometry(free.left(), free.top(), d.Child->width(), free.height());
             free.setLeft(free.left() + d.Child->width());
             break;
-        case Dock::Fill:
-            d.Child->setGeometry(free);
-            break;
+        case Dock::Fill: d.Child->setGeometry(free); break;
         }
     }
     for (const Placed& p : placed_) {

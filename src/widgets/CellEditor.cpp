@@ -57,8 +57,7 @@ void CellEditor::keyPressEvent(QKeyEvent* event)
 void CellEditor::mouseReleaseEvent(QMouseEvent* event)
 {
     // X11 pastes the selection with the middle button.
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-        !isReadOnly()) {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
         deselect();
         PasteFrom(QClipboard::Selection);
         event->accept();

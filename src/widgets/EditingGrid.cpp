@@ -195,13 +195,12 @@ void EditingGrid::NameEditor()
         editor_->setAccessibleName(cellName_(Row(), Column()));
 }
 
-void EditingGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                              const QList<int>& roles)
+void EditingGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
     QTableView::dataChanged(topLeft, bottomRight, roles);
     const QModelIndex current = currentIndex();
-    if (current.row() >= topLeft.row() && current.row() <= bottomRight.row() &&
-        current.column() >= topLeft.column() && current.column() <= bottomRight.column())
+    if (current.row() >= topLeft.row() && current.row() <= bottomRight.row() && current.column() >= topLeft.column() &&
+        current.column() <= bottomRight.column())
         ShowCurrentText();
 }
 
@@ -295,15 +294,13 @@ bool EditingGrid::EditorKeyPress(const QKeyEvent& key)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;  // the text stays as it is
+    case Qt::Key_Escape: return true;  // the text stays as it is
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (LeaveTextSideways(key))
             return true;
         break;
-    default:
-        break;
+    default: break;
     }
     // Alt with a letter is an accelerator (of a disabled button, when it
     // comes here), never text for the cell.
@@ -338,15 +335,13 @@ bool EditingGrid::SwallowFocusingClick(const QMouseEvent& mouse)
         editor_->selectAll();
         swallowingClick_ = true;
         return true;
-    case QEvent::MouseMove:
-        return swallowingClick_;
+    case QEvent::MouseMove: return swallowingClick_;
     case QEvent::MouseButtonRelease:
         if (!swallowingClick_)
             return false;
         swallowingClick_ = mouse.buttons() != Qt::NoButton;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -358,11 +353,8 @@ bool EditingGrid::CornerEvent(const QEvent& event)
         setFocus(Qt::MouseFocusReason);
         focusedByClick_ = false;
         return true;
-    case QEvent::Paint:
-        PaintCorner();
-        return true;
-    default:
-        return false;
+    case QEvent::Paint: PaintCorner(); return true;
+    default: return false;
     }
 }
 
@@ -416,25 +408,18 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editor_) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return EditorKeyPress(static_cast<const QKeyEvent&>(*event));
-        case QEvent::InputMethod:
-            ReportCommittedText(static_cast<const QInputMethodEvent&>(*event));
-            return false;
+        case QEvent::KeyPress: return EditorKeyPress(static_cast<const QKeyEvent&>(*event));
+        case QEvent::InputMethod: ReportCommittedText(static_cast<const QInputMethodEvent&>(*event)); return false;
         case QEvent::ToolTip:
             ShowWholeText(editor_->text(), editor_->rect(), static_cast<const QHelpEvent&>(*event).globalPos(),
                           editor_);
             return true;
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            EditorFocusChanged(static_cast<const QFocusEvent&>(*event));
-            return false;
+        case QEvent::FocusOut: EditorFocusChanged(static_cast<const QFocusEvent&>(*event)); return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-            return SwallowFocusingClick(static_cast<const QMouseEvent&>(*event));
-        default:
-            return false;
+        case QEvent::MouseButtonRelease: return SwallowFocusingClick(static_cast<const QMouseEvent&>(*event));
+        default: return false;
         }
     }
     if (event->type() == QEvent::MouseButtonPress)

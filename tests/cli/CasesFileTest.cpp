@@ -22,13 +22,13 @@ std::string ErrorOf(const std::string& text)
 
 TEST(CasesFileTest, ReadsSetupAndExpectationsInOrder)
 {
-    const auto cases = ParseCases(
-        "\xEF\xBB\xBF# a comment line\r\n"
-        "\r\n"
-        "  3x4 : 1=3 2=04\tstart=2 max-steps=50 steps-each=0 -> 3=12 steps<=200 others=0  # why\r\n"
-        "same hole both sides: 1=1 -> 1=1 result=max-steps steps=7\n"
-        "bare:->\n",
-        "c.txt");
+    const auto cases =
+        ParseCases("\xEF\xBB\xBF# a comment line\r\n"
+                   "\r\n"
+                   "  3x4 : 1=3 2=04\tstart=2 max-steps=50 steps-each=0 -> 3=12 steps<=200 others=0  # why\r\n"
+                   "same hole both sides: 1=1 -> 1=1 result=max-steps steps=7\n"
+                   "bare:->\n",
+                   "c.txt");
     ASSERT_EQ(cases.Size(), 3u);
 
     const CaseView c = cases[0];
@@ -114,8 +114,7 @@ TEST(CasesFileTest, EveryMistakeNamesTheFileAndLine)
         {"a: -> result=Ended",
          "c.txt:1: result は ended, operand, range, overflow, max-steps のどれかです: 'result=Ended'"},
         {"a: -> steps=+5", "c.txt:1: steps のステップ数は 0 から 4294967295 です: 'steps=+5'"},
-        {"a: -> steps<=4294967296",
-         "c.txt:1: steps のステップ数は 0 から 4294967295 です: 'steps<=4294967296'"},
+        {"a: -> steps<=4294967296", "c.txt:1: steps のステップ数は 0 から 4294967295 です: 'steps<=4294967296'"},
         {"a: -> 3=1 3=2", "c.txt:1: 同じ指定が2回あります: '3=2'"},
         {"a: -> steps=5 steps<=6", "c.txt:1: 同じ指定が2回あります: 'steps<=6'"},
         {"a: -> result=ended result=range", "c.txt:1: 同じ指定が2回あります: 'result=range'"},

@@ -69,7 +69,8 @@ TEST(CommandLine, EveryRefusalSaysWhatWasWrong)
         {{add, "--junit", "out.xml"}, "--junit は --cases と一緒に使います"},
         {{add, "--vpl", "out.txt"}, "--vpl は --cases と一緒に使います"},
         {{"--cases", "c.txt", add, "--junit=-", "--tap", "-"}, "標準出力に書ける報告は1つだけです: --junit と --tap"},
-        {{"--cases", "c.txt", add, "--junit", "report.SEK"}, "--junit の報告ファイルがプログラムファイル (.sek) です: 'report.SEK'"},
+        {{"--cases", "c.txt", add, "--junit", "report.SEK"},
+         "--junit の報告ファイルがプログラムファイル (.sek) です: 'report.SEK'"},
     };
     for (const auto& c : cases) {
         std::string shown;

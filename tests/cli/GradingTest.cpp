@@ -19,33 +19,65 @@ using namespace std::string_literals;
 
 TEST_F(GradingTest, EveryFileAgainstEveryCase)
 {
-    const Outcome o = Run({"--cases", cases, correct, wrong, endless, operand, missing, "--max-steps",
-                           "1000", "--jobs", "2"});
+    const Outcome o =
+        Run({"--cases", cases, correct, wrong, endless, operand, missing, "--max-steps", "1000", "--jobs", "2"});
     EXPECT_EQ(o.exitCode, 7);
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.out,
-              "case\t" + correct + "\t3x4\tpass\n"
-              "case\t" + correct + "\tzero\tpass\n"
-              "case\t" + correct + "\tlimit\tpass\n"
-              "file\t" + correct + "\t3\t3\n"
-              // Hole 1 is not named, so others=0 wants it empty.
-              "case\t" + wrong + "\t3x4\tfail\thole 3: got 1, want 12; hole 1: got 3, want 0\n"
-              "case\t" + wrong + "\tzero\tfail\thole 3: got 1, want 0\n"
-              "case\t" + wrong + "\tlimit\tfail\tresult: got ended, want max-steps\n"
-              "file\t" + wrong + "\t0\t3\n"
-              // --max-steps is the limit of a case that names none.
-              "case\t" + endless + "\t3x4\tfail\thole 3: got 0, want 12; hole 1: got 503, want 0; "
-              "result: got max-steps, want ended\n"
-              "case\t" + endless + "\tzero\tfail\tsteps: got 1000, want <=10; result: got max-steps, want ended\n"
-              "case\t" + endless + "\tlimit\tpass\n"
-              "file\t" + endless + "\t1\t3\n"
-              "case\t" + operand + "\t3x4\tfail\thole 3: got 0, want 12; hole 1: got 3, want 0; "
-              "result: got operand, want ended\n"
-              "case\t" + operand + "\tzero\tfail\tresult: got operand, want ended\n"
-              "case\t" + operand + "\tlimit\tfail\tresult: got operand, want max-steps\n"
-              "file\t" + operand + "\t0\t3\n"
-              "file\t" + missing + "\terror\tファイルが見つかりません\n"
-              "total\t4\t15\n");
+    EXPECT_EQ(o.out, "case\t" + correct +
+                         "\t3x4\tpass\n"
+                         "case\t" +
+                         correct +
+                         "\tzero\tpass\n"
+                         "case\t" +
+                         correct +
+                         "\tlimit\tpass\n"
+                         "file\t" +
+                         correct +
+                         "\t3\t3\n"
+                         // Hole 1 is not named, so others=0 wants it empty.
+                         "case\t" +
+                         wrong +
+                         "\t3x4\tfail\thole 3: got 1, want 12; hole 1: got 3, want 0\n"
+                         "case\t" +
+                         wrong +
+                         "\tzero\tfail\thole 3: got 1, want 0\n"
+                         "case\t" +
+                         wrong +
+                         "\tlimit\tfail\tresult: got ended, want max-steps\n"
+                         "file\t" +
+                         wrong +
+                         "\t0\t3\n"
+                         // --max-steps is the limit of a case that names none.
+                         "case\t" +
+                         endless +
+                         "\t3x4\tfail\thole 3: got 0, want 12; hole 1: got 503, want 0; "
+                         "result: got max-steps, want ended\n"
+                         "case\t" +
+                         endless +
+                         "\tzero\tfail\tsteps: got 1000, want <=10; result: got max-steps, want ended\n"
+                         "case\t" +
+                         endless +
+                         "\tlimit\tpass\n"
+                         "file\t" +
+                         endless +
+                         "\t1\t3\n"
+                         "case\t" +
+                         operand +
+                         "\t3x4\tfail\thole 3: got 0, want 12; hole 1: got 3, want 0; "
+                         "result: got operand, want ended\n"
+                         "case\t" +
+                         operand +
+                         "\tzero\tfail\tresult: got operand, want ended\n"
+                         "case\t" +
+                         operand +
+                         "\tlimit\tfail\tresult: got operand, want max-steps\n"
+                         "file\t" +
+                         operand +
+                         "\t0\t3\n"
+                         "file\t" +
+                         missing +
+                         "\terror\tファイルが見つかりません\n"
+                         "total\t4\t15\n");
 
     const Outcome passed = Run({"--cases", cases, correct, correct});
     EXPECT_EQ(passed.exitCode, 0);
@@ -76,8 +108,8 @@ TEST_F(GradingTest, EachFileIsPrintedOnceItAndTheFilesBeforeItAreGraded)
     // are out long before it ends, and the later ones only after it.
     const std::string one = Program("one.txt", "3x4: 1=3 2=4 -> 3=12\n");
     for (const char* jobs : {"1", "3"}) {
-        const auto child = Start({"--cases", one, "--max-steps", "4294967295", "--jobs", jobs, correct, endless,
-                                  correct});
+        const auto child =
+            Start({"--cases", one, "--max-steps", "4294967295", "--jobs", jobs, correct, endless, correct});
         ASSERT_TRUE(child->Started());
         const std::string first = "case\t" + correct + "\t3x4\tpass\nfile\t" + correct + "\t1\t1\n";
         std::string out;
@@ -158,8 +190,7 @@ TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)
     // The unreadable file: one testcase with the reader's text as its error.
     const std::string error = "/testsuites/testsuite[2]";
     EXPECT_EQ(XPath(xml, "string(" + error + "/@name)"), missing);
-    EXPECT_EQ(XPath(xml, "concat(" + error + "/@tests, " + error + "/@failures, " + error + "/@errors)"),
-              "101");
+    EXPECT_EQ(XPath(xml, "concat(" + error + "/@tests, " + error + "/@failures, " + error + "/@errors)"), "101");
     EXPECT_EQ(XPath(xml, "count(" + error + "/testcase)"), "1");
     EXPECT_EQ(XPath(xml, "string(" + error + "/testcase/@name)"), "read");
     EXPECT_EQ(XPath(xml, "string(" + error + "/testcase/error/@message)"), "ファイルが見つかりません");
@@ -206,7 +237,9 @@ bool IsUtf8(const std::string& text)
 {
     const auto in = [](unsigned char c, int low, int high) { return c >= low && c <= high; };
     for (std::size_t i = 0; i < text.size();) {
-        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(i + k < text.size() ? text[i + k] : 0); };
+        const auto at = [&](std::size_t k) {
+            return static_cast<unsigned char>(i + k < text.size() ? text[i + k] : 0);
+        };
         const unsigned char c = at(0);
         std::size_t length = 0;
         if (c < 0x80)
@@ -247,7 +280,8 @@ TEST_F(GradingTest, NamesThatAreNotUtf8AreShownByteForByteAndNeverAlike)
                                  "\\xFB\\x9F\\x88\\x9F\\x88\\x9F.sek"};
     std::string expected;
     for (const std::string& name : shown)
-        expected += "case\t" + dir.string() + "/" + name + "\t3x4\tpass\nfile\t" + dir.string() + "/" + name + "\t1\t1\n";
+        expected +=
+            "case\t" + dir.string() + "/" + name + "\t3x4\tpass\nfile\t" + dir.string() + "/" + name + "\t1\t1\n";
     EXPECT_EQ(o.out, expected + "total\t3\t3\n");
     EXPECT_EQ(Lint(xml), 0);
     EXPECT_EQ(XPath(xml, "string(/testsuites/testsuite[3]/@name)"), dir.string() + "/" + shown[2]);
@@ -255,8 +289,8 @@ TEST_F(GradingTest, NamesThatAreNotUtf8AreShownByteForByteAndNeverAlike)
     // Names of random bytes, with valid UTF-8, controls and backslashes among
     // them: every one printed differently, the output UTF-8, the report well-formed.
     std::mt19937 random(18);
-    const std::string pieces[] = {"\\", "\\x41", "\xe3\x81\x82", "\xed\xa0\x80", "\xf4\x90\x80\x80",
-                                  "\xc0\xaf", "\t", "\x1b", "&<\"'>", "\xef\xbf\xbe", "\xc2\x9b", "a"};
+    const std::string pieces[] = {"\\", "\\x41", "\xe3\x81\x82", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc0\xaf",
+                                  "\t", "\x1b",  "&<\"'>",       "\xef\xbf\xbe", "\xc2\x9b",         "a"};
     std::vector<std::string> arguments = {"--cases", one, "--junit", xml};
     for (int i = 0; i < 60; ++i) {
         std::string name;
@@ -312,8 +346,8 @@ TEST_F(GradingTest, ACasesFileThatIsNotARegularFileIsRefusedAtOnce)
     deadline = std::chrono::seconds(5);
     ASSERT_EQ(mkfifo((dir / "cases.fifo").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir / "zero.txt");
-    for (const std::string& path : {(dir / "cases.fifo").string(), "/dev/zero"s, (dir / "zero.txt").string(),
-                                   dir.string()}) {
+    for (const std::string& path :
+         {(dir / "cases.fifo").string(), "/dev/zero"s, (dir / "zero.txt").string(), dir.string()}) {
         const Outcome o = Run({"--cases", path, correct});
         EXPECT_EQ(o.exitCode, 2) << path;
         EXPECT_EQ(o.err, "sekiran-run: " + path + ": ファイルへのアクセスが拒否されました\n") << path;
@@ -341,7 +375,7 @@ TEST_F(GradingTest, CasesFileMessagesEscapeWhatTheyQuote)
         const Outcome o = Run({"--cases", file, correct});
         EXPECT_EQ(o.exitCode, 2);
         const int line = c.line.find('\n') == std::string::npos ? 1 : 2;
-        EXPECT_EQ(o.err, "sekiran-run: " + dir.string() + "/c" + std::to_string(i) + "\\x1B[2J.txt:" +
-                             std::to_string(line) + ": " + c.message + "\n");
+        EXPECT_EQ(o.err, "sekiran-run: " + dir.string() + "/c" + std::to_string(i) +
+                             "\\x1B[2J.txt:" + std::to_string(line) + ": " + c.message + "\n");
     }
 }

@@ -50,11 +50,9 @@ TEST_F(LfFileTest, GradesAnLfSubmissionAsItsCrLfOriginal)
     ASSERT_NE(program.find("\r\n"), std::string::npos);
     std::erase(program, '\r');
     const std::string lf = Write("multiply-lf.sek", program);
-    const std::string cases = Write("cases.txt",
-                                    "3x4:  1=3 2=4 -> 3=12 2=4 others=0\n"
-                                    "zero: 2=5     -> 3=0\n");
-    EXPECT_EQ(Run({"--cases", cases, lf}),
-              std::make_pair("case\t" + lf + "\t3x4\tpass\ncase\t" + lf + "\tzero\tpass\nfile\t" + lf +
-                                 "\t2\t2\ntotal\t2\t2\n",
-                             0));
+    const std::string cases = Write("cases.txt", "3x4:  1=3 2=4 -> 3=12 2=4 others=0\n"
+                                                 "zero: 2=5     -> 3=0\n");
+    EXPECT_EQ(Run({"--cases", cases, lf}), std::make_pair("case\t" + lf + "\t3x4\tpass\ncase\t" + lf +
+                                                              "\tzero\tpass\nfile\t" + lf + "\t2\t2\ntotal\t2\t2\n",
+                                                          0));
 }

@@ -98,40 +98,52 @@ struct PlatformReports : ::testing::Test {
 
 TEST_F(PlatformReports, CodeRunnerHidesTheHiddenRowsAndScoresThePoints)
 {
-    EXPECT_EQ(Report("--coderunner", multiply, CodeRunnerReader),
-              "fraction 0.3\n"
-              "shown " + multiply + ": 3x4 pass ''\n"
-              "shown " + multiply + ": fast fail 'steps: got 105, want <=100'\n"
-              "hidden fail\n"
-              "hidden pass\n");
+    EXPECT_EQ(Report("--coderunner", multiply, CodeRunnerReader), "fraction 0.3\n"
+                                                                  "shown " +
+                                                                      multiply +
+                                                                      ": 3x4 pass ''\n"
+                                                                      "shown " +
+                                                                      multiply +
+                                                                      ": fast fail 'steps: got 105, want <=100'\n"
+                                                                      "hidden fail\n"
+                                                                      "hidden pass\n");
     const std::string missing = dir.Path("missing.sek");
     const std::string read = Report("--coderunner", missing, CodeRunnerReader);
-    EXPECT_EQ(read.substr(0, read.find("shown")), "fraction 0\nprologue <p>" + missing + ": ファイルが見つかりません</p>\n");
+    EXPECT_EQ(read.substr(0, read.find("shown")),
+              "fraction 0\nprologue <p>" + missing + ": ファイルが見つかりません</p>\n");
 }
 
 TEST_F(PlatformReports, VplGradesInPointsAndShowsAHiddenCaseByNameOnly)
 {
-    EXPECT_EQ(Report("--vpl", multiply, VplReader),
-              "comment " + multiply + ": 3x4: passed\n"
-              "comment " + multiply + ": fast: failed\n"
-              "title " + multiply + ": fast\n"
-              "pre steps: got 105, want <=100\n"
-              "end\n"
-              "comment " + multiply + ": secret: failed\n"
-              "title " + multiply + ": secret\n"
-              "end\n"
-              "comment " + multiply + ": later: passed\n"
-              "grade 3.0\n");
+    EXPECT_EQ(Report("--vpl", multiply, VplReader), "comment " + multiply +
+                                                        ": 3x4: passed\n"
+                                                        "comment " +
+                                                        multiply +
+                                                        ": fast: failed\n"
+                                                        "title " +
+                                                        multiply +
+                                                        ": fast\n"
+                                                        "pre steps: got 105, want <=100\n"
+                                                        "end\n"
+                                                        "comment " +
+                                                        multiply +
+                                                        ": secret: failed\n"
+                                                        "title " +
+                                                        multiply +
+                                                        ": secret\n"
+                                                        "end\n"
+                                                        "comment " +
+                                                        multiply +
+                                                        ": later: passed\n"
+                                                        "grade 3.0\n");
 }
 
 TEST_F(PlatformReports, PrairieLearnScoresFromZeroToOneAndRefusesAnUnreadableSubmission)
 {
     EXPECT_EQ(Report("--prairielearn", multiply, PrairieLearnReader),
-              "gradable True score 0.3\n" +
-              multiply + ": 3x4 2 2 '' ''\n" +
-              multiply + ": fast 0 3 'steps: got 105, want <=100' 'steps: got 105, want <=100\\n'\n" +
-              multiply + ": secret 0 4 '' ''\n" +
-              multiply + ": later 1 1 '' ''\n");
+              "gradable True score 0.3\n" + multiply + ": 3x4 2 2 '' ''\n" + multiply +
+                  ": fast 0 3 'steps: got 105, want <=100' 'steps: got 105, want <=100\\n'\n" + multiply +
+                  ": secret 0 4 '' ''\n" + multiply + ": later 1 1 '' ''\n");
     const std::string missing = dir.Path("missing.sek");
     const std::string read = Report("--prairielearn", missing, PrairieLearnReader);
     EXPECT_EQ(read.substr(0, read.find('\n')), "gradable False score 0 " + missing + ": ファイルが見つかりません");
@@ -140,10 +152,8 @@ TEST_F(PlatformReports, PrairieLearnScoresFromZeroToOneAndRefusesAnUnreadableSub
 TEST_F(PlatformReports, GradescopeCarriesEachCasesVisibility)
 {
     EXPECT_EQ(Report("--gradescope", multiply, GradescopeReader),
-              multiply + ": 3x4 passed visible\n" +
-              multiply + ": fast failed visible\n" +
-              multiply + ": secret failed hidden\n" +
-              multiply + ": later passed after_due_date\n");
+              multiply + ": 3x4 passed visible\n" + multiply + ": fast failed visible\n" + multiply +
+                  ": secret failed hidden\n" + multiply + ": later passed after_due_date\n");
 }
 
 TEST_F(PlatformReports, NoReportOfAHiddenCaseShowsItsNumbers)
@@ -165,7 +175,8 @@ TEST_F(PlatformReports, VisibilityIsOneOfItsNames)
     const Finished f = RunChild(dir.Path(), {Runner, "--cases", dir.Path("bad.cases"), multiply});
     EXPECT_EQ(f.Exit, 2);
     EXPECT_NE(f.Err.find("visibility は visible, hidden, after_due_date, after_published のどれかです"),
-              std::string::npos) << f.Err;
+              std::string::npos)
+        << f.Err;
 }
 
 }  // namespace

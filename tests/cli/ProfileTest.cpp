@@ -27,8 +27,8 @@ std::map<int, std::uint64_t> Field(const std::vector<std::vector<std::string>>& 
 TEST(Profile, CountsEachLineAndPeakAfterTheSummary)
 {
     TempFolder dir;
-    const Finished f = RunChild(dir.Path(), {Runner, Examples + "/multiply.sek", "--set", "1=3", "--set", "2=4",
-                                           "--set", "4=9", "--profile"});
+    const Finished f = RunChild(
+        dir.Path(), {Runner, Examples + "/multiply.sek", "--set", "1=3", "--set", "2=4", "--set", "4=9", "--profile"});
     EXPECT_EQ(f.Exit, 0);
     const auto summaryEnd = f.Out.find("count\t");
     ASSERT_NE(summaryEnd, std::string::npos);
@@ -36,7 +36,7 @@ TEST(Profile, CountsEachLineAndPeakAfterTheSummary)
     const auto records = Records(f.Out.substr(summaryEnd));
     // Line 10 takes a stone from hole 2 once per stone and once more when it is empty, for each of hole 1's 3.
     EXPECT_EQ(Field(records, "count")[10], 15u);
-    EXPECT_EQ(Field(records, "count")[1], 1u);  // the comment line at the top
+    EXPECT_EQ(Field(records, "count")[1], 1u);         // the comment line at the top
     EXPECT_EQ(Field(records, "count").count(20), 0u);  // the empty line that ended it did not run
     // Hole 4 starts with 9: its peak, though the loop clears it first.
     EXPECT_EQ(Field(records, "peak"), (std::map<int, std::uint64_t>{{1, 3}, {2, 4}, {3, 12}, {4, 9}}));
@@ -70,7 +70,8 @@ TEST(Profile, AgreesWithTheTraceOnRandomPrograms)
     std::mt19937 random(2020);
     for (int round = 0; round < 60; ++round) {
         const std::string program = dir.Write("p.sek", RandomProgram(random));
-        std::vector<std::string> arguments = {Runner, program, "--max-steps", std::to_string(random() % 3000),
+        std::vector<std::string> arguments = {Runner,         program,
+                                              "--max-steps",  std::to_string(random() % 3000),
                                               "--steps-each", std::to_string(1 + random() % 50)};
         std::map<int, std::uint64_t> peak;
         for (int hole = 1; hole <= 3; ++hole) {

@@ -55,8 +55,8 @@ TEST_F(ReportTargets, StandardOutputByAnyOfItsNamesTakesTheReportAlone)
     }
     const std::string summary = dir.Write("summary.pl", TapSummary);
     for (const char* name : {"-", "/dev/stdout"}) {
-        const Finished f = Shell("'" + Runner + "' --cases '" + cases + "' '" + add + "' --tap " + name +
-                                 " | perl '" + summary + "'");
+        const Finished f =
+            Shell("'" + Runner + "' --cases '" + cases + "' '" + add + "' --tap " + name + " | perl '" + summary + "'");
         EXPECT_EQ(f.Out, "ok 1\nnot ok 2\nplan 1..2, errors 0\n") << name << f.Err;
     }
 }

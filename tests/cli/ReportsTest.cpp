@@ -78,30 +78,40 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
 
     const Finished tapRead = RunChild(dir.Path(), {"perl", "-e", TapReader, tap});
     ASSERT_EQ(tapRead.Exit, 0) << tapRead.Err;
-    EXPECT_EQ(tapRead.Out, "ok 1 - " + multiply + ": 3x4\n"
-                           "not ok 2 - " + multiply + ": fast\n"
-                           "  hole 3: 12 / 11\n"
-                           "  steps: 105 / <=100\n"
-                           "  points: 3\n"
-                           "ok 3 - " + multiply + ": zero\n"
-                           "not ok 4 - " + missing + ": 3x4\n"
-                           "  message: ファイルが見つかりません\n"
-                           "not ok 5 - " + missing + ": fast\n"
-                           "  message: ファイルが見つかりません\n"
-                           "not ok 6 - " + missing + ": zero\n"
-                           "  message: ファイルが見つかりません\n"
-                           "version 13, plan 1..6, errors 0\n");
+    EXPECT_EQ(tapRead.Out, "ok 1 - " + multiply +
+                               ": 3x4\n"
+                               "not ok 2 - " +
+                               multiply +
+                               ": fast\n"
+                               "  hole 3: 12 / 11\n"
+                               "  steps: 105 / <=100\n"
+                               "  points: 3\n"
+                               "ok 3 - " +
+                               multiply +
+                               ": zero\n"
+                               "not ok 4 - " +
+                               missing +
+                               ": 3x4\n"
+                               "  message: ファイルが見つかりません\n"
+                               "not ok 5 - " +
+                               missing +
+                               ": fast\n"
+                               "  message: ファイルが見つかりません\n"
+                               "not ok 6 - " +
+                               missing +
+                               ": zero\n"
+                               "  message: ファイルが見つかりません\n"
+                               "version 13, plan 1..6, errors 0\n");
 
     EXPECT_EQ(RunChild(dir.Path(), {"python3", "-m", "json.tool", json}).Exit, 0);
     const Finished jsonRead = RunChild(dir.Path(), {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
-    EXPECT_EQ(jsonRead.Out, multiply + ": 3x4 2 2 passed ''\n" +
-                            multiply + ": fast 0 3 failed 'hole 3: got 12, want 11; steps: got 105, want <=100'\n" +
-                            multiply + ": zero 1 1 passed ''\n" +
-                            missing + ": 3x4 0 2 failed 'ファイルが見つかりません'\n" +
-                            missing + ": fast 0 3 failed 'ファイルが見つかりません'\n" +
-                            missing + ": zero 0 1 failed 'ファイルが見つかりません'\n"
-                            "score 3\n");
+    EXPECT_EQ(jsonRead.Out, multiply + ": 3x4 2 2 passed ''\n" + multiply +
+                                ": fast 0 3 failed 'hole 3: got 12, want 11; steps: got 105, want <=100'\n" + multiply +
+                                ": zero 1 1 passed ''\n" + missing + ": 3x4 0 2 failed 'ファイルが見つかりません'\n" +
+                                missing + ": fast 0 3 failed 'ファイルが見つかりません'\n" + missing +
+                                ": zero 0 1 failed 'ファイルが見つかりません'\n"
+                                "score 3\n");
 
     // JUnit keeps its form: points are not in it.
     const Finished lint = RunChild(dir.Path(), {"xmllint", "--noout", junit});
@@ -119,12 +129,13 @@ TEST_F(Reports, NamesThatNeedEscapingReadBackWhole)
     ASSERT_EQ(graded.Exit, 0) << graded.Err;
     const Finished tapRead = RunChild(dir.Path(), {"perl", "-e", TapReader, tap});
     ASSERT_EQ(tapRead.Exit, 0) << tapRead.Err;
-    EXPECT_EQ(tapRead.Out.substr(0, tapRead.Out.find('\n')), "ok 1 - " + dir.Path() +
-                                                                  "/a\\x23b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no>");
+    EXPECT_EQ(tapRead.Out.substr(0, tapRead.Out.find('\n')),
+              "ok 1 - " + dir.Path() + "/a\\x23b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no>");
     EXPECT_NE(tapRead.Out.find("errors 0\n"), std::string::npos);
     const Finished jsonRead = RunChild(dir.Path(), {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
-    EXPECT_EQ(jsonRead.Out, dir.Path() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed ''\nscore 1\n");
+    EXPECT_EQ(jsonRead.Out,
+              dir.Path() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed ''\nscore 1\n");
 }
 
 TEST_F(Reports, PointsMustBeAPlainNumberOnce)
@@ -192,7 +203,7 @@ TEST_F(Reports, AReportThatMayBeWrittenButNotReadIsWrittenWithAWarning)
     ASSERT_EQ(chown(report.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(report.c_str(), 0200), 0);
     const Finished f = RunChild(dir.Path(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Runner,
-                                           "--cases", cases, program, "--junit", report});
+                                             "--cases", cases, program, "--junit", report});
     EXPECT_EQ(f.Exit, 0) << f.Err;
     EXPECT_EQ(f.Err, "sekiran-run: " + report + ": 読み出せないため、古い内容の控えを残さずに上書きします\n");
     EXPECT_NE(ReadBytes(dir.Path("linked.xml")).find("<testsuites"), std::string::npos);

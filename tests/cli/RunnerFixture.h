@@ -88,8 +88,8 @@ struct SekiranRunTest : ::testing::Test {
     // timeout ended it), with what head printed and the runner's messages.
     Outcome IntoHeadWithSigpipeIgnored(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> command = {"timeout", "20", "bash", "-c",
-                                            "trap '' PIPE; \"$@\" | head -1; exit ${PIPESTATUS[0]}", "bash", Runner};
+        std::vector<std::string> command = {
+            "timeout", "20", "bash", "-c", "trap '' PIPE; \"$@\" | head -1; exit ${PIPESTATUS[0]}", "bash", Runner};
         command.insert(command.end(), arguments.begin(), arguments.end());
         ChildOptions options = Options();
         options.OutPath = folder.Path("head.out");
@@ -104,11 +104,10 @@ struct GradingTest : SekiranRunTest {
 
     void SetUp() override
     {
-        cases = Program("cases.txt",
-                        "# hole 3 := hole 1 x hole 2\n"
-                        "3x4:   1=3 2=4 -> 3=12 2=4 others=0\n"
-                        "zero:  2=5     -> 3=0 steps<=10\n"
-                        "limit: 1=3 2=4 max-steps=50 -> result=max-steps\n");
+        cases = Program("cases.txt", "# hole 3 := hole 1 x hole 2\n"
+                                     "3x4:   1=3 2=4 -> 3=12 2=4 others=0\n"
+                                     "zero:  2=5     -> 3=0 steps<=10\n"
+                                     "limit: 1=3 2=4 max-steps=50 -> result=max-steps\n");
         correct = Example("multiply.sek");
         wrong = Program("wrong.sek", "I\t3\r\n");
         endless = Program("endless.sek", Loop);

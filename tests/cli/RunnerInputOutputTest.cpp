@@ -76,8 +76,8 @@ TEST_F(SekiranRunTest, AFailedWriteEndsTheRunAtOnce)
 
     deadline = std::chrono::seconds(20);
     outPath = "/dev/full";
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{loop, "--trace"},
-                                                      {"--help"}, {Example("add.sek")}}) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{loop, "--trace"}, {"--help"}, {Example("add.sek")}}) {
         o = Run(arguments);
         EXPECT_EQ(o.exitCode, 1) << arguments[0];
         EXPECT_EQ(o.err, "sekiran-run: 出力を書き込めませんでした\n") << arguments[0];

@@ -38,8 +38,7 @@ TEST_F(SekiranRunTest, TraceConvertsProgramTextsFromShiftJis)
     const std::string path = Program("texts.sek", "I\x8c\x8a\t1\r\n/\x81\x60\x87\x40\t\r\n");
     const Outcome o = Run({path, "--trace"});
     EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.out.substr(0, o.out.find("result")),
-              "trace\t1\tI穴\t1\t1\t1\t1\ntrace\t2\t/～①\t\t\t\t1\n");
+    EXPECT_EQ(o.out.substr(0, o.out.find("result")), "trace\t1\tI穴\t1\t1\t1\t1\ntrace\t2\t/～①\t\t\t\t1\n");
     // Under the plain C locale the same bytes come out as UTF-8.
     EXPECT_EQ(Run({path, "--trace"}, "C").out, o.out);
 }
@@ -59,7 +58,10 @@ TEST_F(SekiranRunTest, TraceFieldsAndQuotedArgumentsShowControlCharactersAsEscap
     } usage[] = {
         {{path, "--unknown\x1b[2J"}, "知らないオプションです: '--unknown\\x1B[2J'"},
         {{path, "x\x1b[31mRED\nline2"}, "プログラムファイルは1つだけ指定してください: 'x\\x1B[31mRED\\nline2'"},
-        {{path, "--start", "\x9b" "2J"}, "--start の行番号は 1 から 255 です: '\\x9B2J'"},
+        {{path, "--start",
+          "\x9b"
+          "2J"},
+         "--start の行番号は 1 から 255 です: '\\x9B2J'"},
     };
     for (const auto& u : usage) {
         const Outcome bad = Run(u.arguments);
@@ -123,8 +125,8 @@ TEST_F(SekiranRunTest, MaxStepsHoldsForAnyYieldInterval)
     for (const auto& c : cases) {
         const Outcome o = Run({loop, "--max-steps", "10", "--steps-each", c.stepsEach});
         EXPECT_EQ(o.exitCode, 6) << c.stepsEach;
-        EXPECT_EQ(o.out, "result\tmax-steps\nline\t1\nsteps\t10\nyields\t" +
-                             std::to_string(c.yields) + "\nhole\t1\t5\n")
+        EXPECT_EQ(o.out,
+                  "result\tmax-steps\nline\t1\nsteps\t10\nyields\t" + std::to_string(c.yields) + "\nhole\t1\t5\n")
             << c.stepsEach;
     }
 }
@@ -139,14 +141,22 @@ TEST_F(SekiranRunTest, RunTimeFailuresPrintTheMessageAndTheStateLeft)
         std::string out;
     } cases[] = {
         // The operand message: nothing changes, the line stays.
-        {"I\t1\r\nJ\t0\r\n", {}, 3, "不適切なオペランド\n",
+        {"I\t1\r\nJ\t0\r\n",
+         {},
+         3,
+         "不適切なオペランド\n",
          "result\toperand\nline\t2\nsteps\t1\nyields\t1\nhole\t1\t1\n"},
         // I on line 255: the stone is in, the line and the step count stay.
         {EmptyLines(254) + "I\t1\r\n",
-         {"--start", "255"}, 4, "範囲チェックエラー\n",
+         {"--start", "255"},
+         4,
+         "範囲チェックエラー\n",
          "result\trange\nline\t255\nsteps\t0\nyields\t1\nhole\t1\t1\n"},
         // A full hole: the overflow check fires before anything changes.
-        {"I\t1\r\n", {"--set", "1=4294967295"}, 4, "整数のオーバーフロー\n",
+        {"I\t1\r\n",
+         {"--set", "1=4294967295"},
+         4,
+         "整数のオーバーフロー\n",
          "result\toverflow\nline\t1\nsteps\t0\nyields\t1\nhole\t1\t4294967295\n"},
     };
     for (const Case& c : cases) {

@@ -31,8 +31,8 @@ std::vector<Text> Texts(const std::string& svg)
 // Ten-digit step counts: the numbers of the step axis stay clear of its title and of each other.
 TEST(SweepPlot, LongStepCountsStayClearOfTheAxisTitle)
 {
-    const std::vector<SweepRun> runs = {{4294967295u, RunResult::Ended}, {1000000000u, RunResult::Ended},
-                                        {12, RunResult::Ended}};
+    const std::vector<SweepRun> runs = {
+        {4294967295u, RunResult::Ended}, {1000000000u, RunResult::Ended}, {12, RunResult::Ended}};
     const std::string svg = SweepPlot(runs, {{1, 0, 2}}, "steps: 4次までの多項式では表せません");
     std::vector<Text> numbers;
     for (const Text& t : Texts(svg))

@@ -55,15 +55,16 @@ TEST(Vary, FindsTheExamplesFormulas)
               (Lines{"fit steps = 7*h1 + 2*h2 + 14 confirmed 46", "fit hole 1 = h1 confirmed 46",
                      "fit hole 2 = h1 confirmed 46"}));
     // 7ab + 5a + 2c + 2d + 6 with c = 2, d = 1; hole 3 := hole 1 x hole 2.
-    EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..6", "--vary", "2=0..6", "--set", "3=2", "--set",
-                    "4=1"}),
-              (Lines{"fit steps = 7*h1*h2 + 5*h1 + 12 confirmed 43", "fit hole 2 = h2 confirmed 46",
-                     "fit hole 3 = h1*h2 confirmed 43"}));
+    EXPECT_EQ(
+        Fits({Examples + "/multiply.sek", "--vary", "1=0..6", "--vary", "2=0..6", "--set", "3=2", "--set", "4=1"}),
+        (Lines{"fit steps = 7*h1*h2 + 5*h1 + 12 confirmed 43", "fit hole 2 = h2 confirmed 46",
+               "fit hole 3 = h1*h2 confirmed 43"}));
     // Named the other way round, the text is the same.
     EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "2=1..6", "--vary", "1=2..7"})[0],
               "fit steps = 7*h1*h2 + 5*h1 + 6 confirmed 30");
     // With b fixed at 4: 7*4a + 5a + 6 = 33a + 6.
-    EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..9", "--set", "2=4"})[0], "fit steps = 33*h1 + 6 confirmed 8");
+    EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=0..9", "--set", "2=4"})[0],
+              "fit steps = 33*h1 + 6 confirmed 8");
     // 4*floor(a/2) + 2, or + 4 when a is odd, is 2a + 2 for every a; the halves are not polynomial.
     EXPECT_EQ(Fits({Examples + "/halve.sek", "--vary", "1=0..12"}),
               (Lines{"fit steps = 2*h1 + 2 confirmed 11", "fit hole 2 none 5", "fit hole 3 none 5"}));
@@ -78,14 +79,15 @@ TEST(Vary, SaysNoneWhereNoPolynomialFits)
     for (const std::string& fit : fits)
         EXPECT_NE(fit.find(" none "), std::string::npos) << fit;
     // Within a < b with a varied alone it is 3a + 6 again.
-    EXPECT_EQ(Fits({Examples + "/compare.sek", "--vary", "1=0..8", "--set", "2=20"})[0], "fit steps = 3*h1 + 6 confirmed 7");
+    EXPECT_EQ(Fits({Examples + "/compare.sek", "--vary", "1=0..8", "--set", "2=20"})[0],
+              "fit steps = 3*h1 + 6 confirmed 7");
 }
 
 TEST(Vary, PointsAndRunsLeftOut)
 {
     TempFolder dir;
-    const Finished f = RunChild(dir.Path(), {Runner, Examples + "/multiply.sek", "--vary", "1=1..6", "--vary", "2=0..5",
-                                           "--max-steps", "120"});
+    const Finished f = RunChild(
+        dir.Path(), {Runner, Examples + "/multiply.sek", "--vary", "1=1..6", "--vary", "2=0..5", "--max-steps", "120"});
     EXPECT_EQ(f.Exit, 0);
     const auto records = Records(f.Out);
     ASSERT_GE(records.size(), 36u);
@@ -113,8 +115,8 @@ TEST(Vary, PlotIsTheSameBytesAndWellFormed)
 {
     TempFolder dir;
     const std::string plot = dir.Path("steps.svg");
-    const std::vector<std::string> command = {Runner, Examples + "/multiply.sek", "--vary", "1=0..12", "--vary",
-                                              "2=0..4", "--plot", plot};
+    const std::vector<std::string> command = {
+        Runner, Examples + "/multiply.sek", "--vary", "1=0..12", "--vary", "2=0..4", "--plot", plot};
     ASSERT_EQ(RunChild(dir.Path(), command).Exit, 0);
     const std::string first = ReadBytes(plot);
     ASSERT_EQ(RunChild(dir.Path(), command).Exit, 0);
@@ -146,16 +148,24 @@ TEST(Vary, TotalStepsStopTheSweepWithARecord)
         std::size_t points;
         std::vector<std::string> after;  // the records after the points
     } cases[] = {
-        {{add, "--vary", "1=0..8", "--total-steps", "126"}, 0, 9,
+        {{add, "--vary", "1=0..8", "--total-steps", "126"},
+         0,
+         9,
          {"fit\tsteps\t=\t3*h1 + 2\tconfirmed\t7", "fit\thole\t2\t=\th1\tconfirmed\t7"}},
         // The ninth run needs 26 steps and only 25 are left.
-        {{add, "--vary", "1=0..8", "--total-steps", "125"}, 6, 8,
+        {{add, "--vary", "1=0..8", "--total-steps", "125"},
+         6,
+         8,
          {"stopped\ttotal-steps\t125\t8", "fit\tsteps\t=\t3*h1 + 2\tconfirmed\t6",
           "fit\thole\t2\t=\th1\tconfirmed\t6"}},
         // Runs stopped by their own limit are points; the budget then runs out between two runs.
-        {{endless, "--vary", "1=0..9", "--max-steps", "1000", "--total-steps", "3000"}, 6, 3,
+        {{endless, "--vary", "1=0..9", "--max-steps", "1000", "--total-steps", "3000"},
+         6,
+         3,
          {"stopped\ttotal-steps\t3000\t3", "left-out\t3", "fit\tsteps\tundetermined"}},
-        {{endless, "--vary", "1=0..9", "--vary", "2=0..9", "--max-steps", "1000", "--total-steps", "3500"}, 6, 3,
+        {{endless, "--vary", "1=0..9", "--vary", "2=0..9", "--max-steps", "1000", "--total-steps", "3500"},
+         6,
+         3,
          {"stopped\ttotal-steps\t3500\t3", "left-out\t3", "fit\tsteps\tundetermined"}},
     };
     for (const auto& c : cases) {
@@ -236,8 +246,8 @@ TEST(Vary, PlotKeyNamesDrawnLinesAndMarksRunsLeftOut)
     TempFolder dir;
     const std::string program = dir.Write("zero.sek", "D\t2\r\nJ\t2\r\nI\t2\r\n");
     const std::string plot = dir.Path("steps.svg");
-    const Finished f = RunChild(dir.Path(), {Runner, program, "--vary", "1=0..5", "--vary", "2=0..3", "--max-steps",
-                                           "100", "--plot", plot});
+    const Finished f = RunChild(
+        dir.Path(), {Runner, program, "--vary", "1=0..5", "--vary", "2=0..3", "--max-steps", "100", "--plot", plot});
     ASSERT_EQ(f.Exit, 0) << f.Err;
     const std::string svg = ReadBytes(plot);
     // The key's counts stand at x = 631: the first line drawn is that of 1, the last that of 3.

@@ -102,8 +102,7 @@ TEST(ExamplesTest, EachProgramGivesItsResultInItsStepCount)
 // a Japanese comment on the first line.
 TEST(ExamplesTest, FilesAreShiftJisWithCrLfAndTabs)
 {
-    for (const char* file :
-         {"add.sek", "clear.sek", "copy.sek", "multiply.sek", "compare.sek", "halve.sek"}) {
+    for (const char* file : {"add.sek", "clear.sek", "copy.sek", "multiply.sek", "compare.sek", "halve.sek"}) {
         SCOPED_TRACE(file);
         const std::string bytes = ReadBytes(ExamplesDir + "/" + file);
         ASSERT_FALSE(bytes.empty());

@@ -24,9 +24,8 @@ struct PlatformExamples : ::testing::Test {
     // `command` with sekiran-run's folder first on PATH, and `variables` set.
     Finished Run(std::vector<std::string> command, const std::vector<std::string>& variables = {})
     {
-        std::vector<std::string> full = {"env",
-                                         "PATH=" + std::filesystem::path(Runner).parent_path().string() + ":" +
-                                             std::getenv("PATH")};
+        std::vector<std::string> full = {"env", "PATH=" + std::filesystem::path(Runner).parent_path().string() + ":" +
+                                                    std::getenv("PATH")};
         full.insert(full.end(), variables.begin(), variables.end());
         full.insert(full.end(), command.begin(), command.end());
         return RunChild(dir.Path(), full);
@@ -39,10 +38,10 @@ struct PlatformExamples : ::testing::Test {
     }
     std::string Json(const std::filesystem::path& file, const char* expression)
     {
-        const Finished f = RunChild(dir.Path(), {"python3", "-c",
-                                               std::string("import json, sys; r = json.load(open(sys.argv[1])); print(") +
-                                                   expression + ")",
-                                               file.string()});
+        const Finished f = RunChild(
+            dir.Path(), {"python3", "-c",
+                         std::string("import json, sys; r = json.load(open(sys.argv[1])); print(") + expression + ")",
+                         file.string()});
         EXPECT_EQ(f.Exit, 0) << f.Err << ReadBytes(file);
         return f.Out;
     }
@@ -80,7 +79,8 @@ TEST_F(PlatformExamples, PrairieLearnGraderWritesResultsForTheAnswer)
     Copy(Examples / "multiply.sek", "student/answer.sek");
     ASSERT_EQ(Run({"sh", dir.Path("tests/run.sh")}, {layout}).Exit, 0);
     EXPECT_EQ(Json(results, "r['gradable'], r['score'], len(r['tests'])"), "True 1 4\n");
-    EXPECT_EQ(Json(Examples / "prairielearn/multiply/info.json", "r['gradingMethod'], r['externalGradingOptions']['entrypoint']"),
+    EXPECT_EQ(Json(Examples / "prairielearn/multiply/info.json",
+                   "r['gradingMethod'], r['externalGradingOptions']['entrypoint']"),
               "External /grade/tests/run.sh\n");
 }
 
@@ -92,7 +92,9 @@ TEST_F(PlatformExamples, VplEvaluationPrintsTheGradeLast)
     Copy(Examples / "add.sek", "$(touch made) --x.sek");
     std::ofstream(dir.Path("vpl_environment.sh")) << "export VPL_SUBFILE0='$(touch made) --x.sek'\n";
     // VPL runs both in the submission's folder.
-    const auto inFolder = [&](const std::string& script) { return Run({"sh", "-c", "cd \"$0\" && " + script, dir.Path()}); };
+    const auto inFolder = [&](const std::string& script) {
+        return Run({"sh", "-c", "cd \"$0\" && " + script, dir.Path()});
+    };
     ASSERT_EQ(inFolder("bash vpl_evaluate.sh").Exit, 0);
     const Finished evaluated = inFolder("./vpl_execution");
     EXPECT_EQ(evaluated.Exit, 0) << evaluated.Err;

@@ -95,8 +95,8 @@ Outcomes KillSaves(const std::string& target, const std::string& old, const std:
             _exit(0);
         }
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!HoldsFileIn(saver, folder) && !HoldsFileIn(saver, state) &&
-               std::chrono::steady_clock::now() < giveUp && waitpid(saver, nullptr, WNOHANG) == 0) {
+        while (!HoldsFileIn(saver, folder) && !HoldsFileIn(saver, state) && std::chrono::steady_clock::now() < giveUp &&
+               waitpid(saver, nullptr, WNOHANG) == 0) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(saver, SIGKILL);
@@ -151,9 +151,9 @@ TEST(KillDuringSave, AHardLinkedFileKilledAtAnyMomentLeavesOldNewOrAWholeCopy)
     WriteBytes(target, old);
     ASSERT_EQ(link(target.c_str(), folder.Path("b.sek").c_str()), 0);
     mkdir(folder.Path("state").c_str(), 0700);
-    const Outcomes outcomes = KillSaves(target, old, Program("new", 200), folder.Path(), {"a.sek", "b.sek", "state"},
-                                        folder.Path("state/sekiran"),
-                                        [&] { setenv("XDG_STATE_HOME", folder.Path("state").c_str(), 1); });
+    const Outcomes outcomes =
+        KillSaves(target, old, Program("new", 200), folder.Path(), {"a.sek", "b.sek", "state"},
+                  folder.Path("state/sekiran"), [&] { setenv("XDG_STATE_HOME", folder.Path("state").c_str(), 1); });
     Report(outcomes);
     EXPECT_TRUE(NamesIn(folder.Path("state/sekiran")).empty());
 }

@@ -55,8 +55,7 @@ const WriteCase WriteCases[] = {
     {"operand alone", {{1, {"", "3", ""}}}, "\t3\r\n"},
     {"comment alone", {{1, {"", "", "loop"}}}, "\t\tloop\r\n"},
     {"all three", {{1, {"J", ".-2", "back"}}}, "J\t.-2\tback\r\n"},
-    {"Shift-JIS bytes as they are", {{1, {"/", "", "\x83\x8b\x81\x5b\x83\x76"}}},
-     "/\t\t\x83\x8b\x81\x5b\x83\x76\r\n"},
+    {"Shift-JIS bytes as they are", {{1, {"/", "", "\x83\x8b\x81\x5b\x83\x76"}}}, "/\t\t\x83\x8b\x81\x5b\x83\x76\r\n"},
     {"empty lines before the last line in use are written, the ones after it not",
      {{1, {"I", "1", ""}}, {2, {"D", "1", ""}}, {5, {"J", "1", ""}}},
      "I\t1\r\nD\t1\r\n\t\r\n\t\r\nJ\t1\r\n"},
@@ -83,7 +82,12 @@ const ReadCase ReadCases[] = {
     {"a blank at position 9 stays", "ABCDEFG  X", {{"ABCDEFG", "", "X"}}},
     {"blanks at positions 10 and 11 stay", "INCREMENT  3", {{"INCREMENT", "", "3"}}},
     {"the comment keeps blanks and TABs", "I\t3\t a\tb ", {{"I", "3", " a\tb "}}},
-    {"the full-width blank is an ordinary character", "I\x81\x40" "3", {{"I\x81\x40" "3", "", ""}}},
+    {"the full-width blank is an ordinary character",
+     "I\x81\x40"
+     "3",
+     {{"I\x81\x40"
+       "3",
+       "", ""}}},
     {"CR alone ends a line", "A\rB\r\n", {{"A", "", ""}, {"B", "", ""}}},
     {"a last line without CR", "I\t1\r\nJ\t1", {{"I", "1", ""}, {"J", "1", ""}}},
     {"LF in a file with a CR is an ordinary byte", "I\t1\nJ\t1\r\n", {{"I", "1\nJ", "1"}}},
@@ -94,26 +98,38 @@ const ReadCase ReadCases[] = {
     {"without CR, an empty line in the middle", "A\n\nB", {{"A", "", ""}, {}, {"B", "", ""}}},
     {"without CR, a lone LF is one empty line", "\n", {{}}},
     {"a CR after 0x1A does not count", "A\nB\x1a\r\nC\n", {{"A", "", ""}, {"B", "", ""}}},
-    {"0x1A right after an LF", "A\n\x1a" "B\n", {{"A", "", ""}}},
-    {"without CR, the rest is cut to 255 bytes", "I\t3\t" + std::string(300, 'c') + "\nJ\t1\n",
+    {"0x1A right after an LF",
+     "A\n\x1a"
+     "B\n",
+     {{"A", "", ""}}},
+    {"without CR, the rest is cut to 255 bytes",
+     "I\t3\t" + std::string(300, 'c') + "\nJ\t1\n",
      {{"I", "3", std::string(253, 'c')}, {"J", "1", ""}}},
     {"only one LF after CR is skipped", "A\r\n\nB\r\n", {{"A", "", ""}, {"\nB", "", ""}}},
     {"an empty text line in the middle", "A\r\n\r\nB\r\n", {{"A", "", ""}, {}, {"B", "", ""}}},
     {"a further line end adds an empty line", "A\r\n\r\n", {{"A", "", ""}, {}}},
-    {"0x1A inside the third line", "A\r\nB\r\nC\x1a" "D\r\nE\r\n",
+    {"0x1A inside the third line",
+     "A\r\nB\r\nC\x1a"
+     "D\r\nE\r\n",
      {{"A", "", ""}, {"B", "", ""}, {"C", "", ""}}},
-    {"0x1A at the start of the third line", "A\r\nB\r\n\x1a" "C\r\n", {{"A", "", ""}, {"B", "", ""}}},
+    {"0x1A at the start of the third line",
+     "A\r\nB\r\n\x1a"
+     "C\r\n",
+     {{"A", "", ""}, {"B", "", ""}}},
     {"0x1A right after a CR", "A\r\x1a\nB", {{"A", "", ""}}},
     {"the rest is cut to 255 bytes", "I\t3\t" + std::string(300, 'c'), {{"I", "3", std::string(253, 'c')}}},
     {"an operation of 254 bytes", std::string(254, 'A') + "\t1", {{std::string(254, 'A'), "1", ""}}},
-    {"a rest of 255 bytes after the longest operation", std::string(254, 'A') + "\t1\t" + std::string(300, 'c'),
+    {"a rest of 255 bytes after the longest operation",
+     std::string(254, 'A') + "\t1\t" + std::string(300, 'c'),
      {{std::string(254, 'A'), "1", std::string(253, 'c')}}},
-    {"an operand of 254 bytes, the comment cut off", "J\t" + std::string(254, '1') + "\tx",
+    {"an operand of 254 bytes, the comment cut off",
+     "J\t" + std::string(254, '1') + "\tx",
      {{"J", std::string(254, '1'), ""}}},
-    {"an operation of 255 bytes overflows", "I\t1\r\n" + std::string(255, 'A') + "\t1\r\nJ\t1",
-     {{"I", "1", ""}}, true},
+    {"an operation of 255 bytes overflows", "I\t1\r\n" + std::string(255, 'A') + "\t1\r\nJ\t1", {{"I", "1", ""}}, true},
     {"an operand of 255 bytes overflows after its operation is stored",
-     "I\t1\r\nJ\t" + std::string(255, '1') + "\tx\r\nJ\t1", {{"I", "1", ""}, {"J", "~", "~"}}, true},
+     "I\t1\r\nJ\t" + std::string(255, '1') + "\tx\r\nJ\t1",
+     {{"I", "1", ""}, {"J", "~", "~"}},
+     true},
 };
 
 std::string Repeated(const std::string& line, int count)
@@ -169,8 +185,12 @@ TEST_F(ProgramFileTest, ReadsAt255LinesAndOverflowsAtAFurtherLine)
 {
     for (const std::string lineEnd : {"\r\n", "\n"}) {
         std::string full = Repeated("I\t1" + lineEnd, 255);
-        for (const auto& [tail, overflow] : std::vector<std::pair<std::string, bool>>{
-                 {"", false}, {"\x1a" "more", false}, {lineEnd, true}, {"J", true}}) {
+        for (const auto& [tail, overflow] : std::vector<std::pair<std::string, bool>>{{"", false},
+                                                                                      {"\x1a"
+                                                                                       "more",
+                                                                                       false},
+                                                                                      {lineEnd, true},
+                                                                                      {"J", true}}) {
             WriteBytes(path, full + tail);
             ProgramTable program;
             program.SetLine(1, {"old", "", ""});
@@ -209,8 +229,9 @@ TEST_F(ProgramFileTest, ReadsAHugeFileInBoundedMemory)
             getrusage(RUSAGE_SELF, &after);
             if (program.Line(2) != ProgramLine{"J", "2", ""} || program.Line(1).Comment != std::string(253, '\0'))
                 return std::string("wrong lines");
-            return after.ru_maxrss - before.ru_maxrss < 32 * 1024 ? std::string("bounded")
-                                                                 : std::to_string(after.ru_maxrss - before.ru_maxrss) + " kB more";
+            return after.ru_maxrss - before.ru_maxrss < 32 * 1024
+                       ? std::string("bounded")
+                       : std::to_string(after.ru_maxrss - before.ru_maxrss) + " kB more";
         });
         EXPECT_EQ(outcome, "bounded") << (lineEnd == "\n" ? "LF" : "CR LF");
     }
@@ -227,7 +248,8 @@ TEST(LineReader, ReadsEveryLineOfALongLfFile)
         expected.push_back(std::string(static_cast<std::size_t>(i % 9), 'a') + std::to_string(i));
         bytes += expected.back() + "\n";
     }
-    for (const std::string tail : {"", "\x1a" "x\r\n"}) {
+    for (const std::string tail : {"", "\x1a"
+                                       "x\r\n"}) {
         WriteBytes(path, bytes + tail);
         LineReader reader(path, 7);
         std::vector<std::string> lines;
@@ -300,7 +322,11 @@ TEST_F(ProgramFileTest, RoundTripKeepsOperandTabAndCommentWithin255Bytes)
 TEST_F(ProgramFileTest, AFieldAsLongAsItsRoomReadsBackWholeAndOneByteMoreDoesNot)
 {
     const ProgramLine lines[] = {
-        {"", "", ""}, {"I", "12", ""}, {"J", "", "c"}, {"I", "1", std::string(200, 'c')}, {"D", std::string(100, 'o'), "x"},
+        {"", "", ""},
+        {"I", "12", ""},
+        {"J", "", "c"},
+        {"I", "1", std::string(200, 'c')},
+        {"D", std::string(100, 'o'), "x"},
     };
     for (const ProgramLine& base : lines) {
         for (Field field : {Field::Operation, Field::Operand, Field::Comment}) {
@@ -314,8 +340,8 @@ TEST_F(ProgramFileTest, AFieldAsLongAsItsRoomReadsBackWholeAndOneByteMoreDoesNot
                 ProgramTable loaded;
                 bool whole = false;
                 const std::string error = ErrorOf([&] { whole = LoadProgram(loaded, path); });
-                const bool readBack = error == "no error" && whole && loaded.Line(1) == line &&
-                                      loaded.Line(2) == program.Line(2);
+                const bool readBack =
+                    error == "no error" && whole && loaded.Line(1) == line && loaded.Line(2) == program.Line(2);
                 EXPECT_EQ(readBack, extra == 0) << "field " << int(field) << ", " << extra << " byte over, beside "
                                                 << ::testing::PrintToString(base);
             }
@@ -333,9 +359,9 @@ TEST(CutField, SplitsOffOneFieldAndCutsTheRest)
         {"a\tb\tc", "a", "b\tc"},
         {"\t", "", ""},
         {"a ", "a", ""},
-        {"a      b", "a", "b"},          // blanks at positions 2..7 swallowed
-        {"a       b", "a", "b"},         // ... and at position 8
-        {"a        b", "a", " b"},       // the one at position 9 stays
+        {"a      b", "a", "b"},     // blanks at positions 2..7 swallowed
+        {"a       b", "a", "b"},    // ... and at position 8
+        {"a        b", "a", " b"},  // the one at position 9 stays
         {"a \t", "a", "\t"},
         {"a\t" + std::string(300, 'r'), "a", std::string(255, 'r')},
         {std::string(254, 'f'), std::string(254, 'f'), ""},

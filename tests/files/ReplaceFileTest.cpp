@@ -221,10 +221,10 @@ TEST_F(ReplaceFileTest, StaleTemporaryFilesOfDeadProcessesOnThisHostAreRemoved)
     const std::string deadPid = std::to_string(dead);
     const std::vector<std::string> stale = {mine + deadPid + "-0.tmp", mine + deadPid + "-17.tmp"};
     const std::vector<std::string> kept = {
-        mine + std::to_string(getpid()) + "-0.tmp",  // this process, saving now
-        mine + std::to_string(getppid()) + "-0.tmp",  // a process that runs
+        mine + std::to_string(getpid()) + "-0.tmp",                   // this process, saving now
+        mine + std::to_string(getppid()) + "-0.tmp",                  // a process that runs
         ".sekiran-" + std::string(host) + "x-" + deadPid + "-0.tmp",  // another host
-        ".sekiran-" + deadPid + "-0.tmp",  // no host in the name
+        ".sekiran-" + deadPid + "-0.tmp",                             // no host in the name
         mine + deadPid + "-0.tmp.sek",
         mine + deadPid + "-.tmp",
         mine + deadPid + "-0-1.tmp",
@@ -329,8 +329,8 @@ std::string DenyingAcl()
     const struct {
         uint16_t tag, permissions;
         uint32_t id;
-    } entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 0, 2002}, {0x04, 4, 0xFFFFFFFF},
-                   {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
+    } entries[] = {
+        {0x01, 6, 0xFFFFFFFF}, {0x02, 0, 2002}, {0x04, 4, 0xFFFFFFFF}, {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}};
     for (const auto& entry : entries) {
         put(entry.tag, 2);
         put(entry.permissions, 2);

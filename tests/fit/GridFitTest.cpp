@@ -38,11 +38,11 @@ TEST(GridFit, RunByRunAgreesWithTheFitOfAllPoints)
     };
     const std::function<bool(std::uint64_t, std::uint64_t)> endedWhen[] = {
         [](auto, auto) { return true; },
-        [](auto x, auto) { return x != 2; },                       // the corner's row
+        [](auto x, auto) { return x != 2; },                      // the corner's row
         [](auto x, auto y) { return (x * 7 + y * 3) % 5 != 0; },  // scattered, the corner included
-        [](auto x, auto) { return x < 4; },                        // two rows: too few for degree 2 and up
-        [](auto x, auto y) { return x == y || x + y == 12; },      // on two lines only
-        [](auto x, auto y) { return y > 7 || x > 9; },             // none near the corner
+        [](auto x, auto) { return x < 4; },                       // two rows: too few for degree 2 and up
+        [](auto x, auto y) { return x == y || x + y == 12; },     // on two lines only
+        [](auto x, auto y) { return y > 7 || x > 9; },            // none near the corner
     };
     const struct {
         std::uint32_t First[2];

@@ -31,8 +31,7 @@ TEST(PolynomialFit, FindsTheLowestDegreeExactly)
     EXPECT_EQ(Found(Grid(0, 6, 0, 0, [](auto x, auto) { return 3 * x + 2; }), {1}), "3*h1 + 2");
     EXPECT_EQ(Found(Grid(0, 6, 0, 0, [](auto x, auto) { return x * (x + 1) / 2; }), {4}), "1/2*h4^2 + 1/2*h4");
     EXPECT_EQ(Found(Grid(2, 9, 0, 0, [](auto, auto) { return 17; }), {1}), "17");
-    EXPECT_EQ(Found(Grid(0, 7, 3, 9, [](auto x, auto y) { return x * x * y * y + 9; }), {2, 1}),
-              "h1^2*h2^2 + 9");
+    EXPECT_EQ(Found(Grid(0, 7, 3, 9, [](auto x, auto y) { return x * x * y * y + 9; }), {2, 1}), "h1^2*h2^2 + 9");
     EXPECT_EQ(Found(Grid(1, 7, 1, 7, [](auto x, auto y) { return x * x * x * x / 24 + 0 * y; }), {1, 2}),
               "(not found)");  // a floor: not a polynomial
     // A quartic with fractional coefficients: C(x + 3, 4).

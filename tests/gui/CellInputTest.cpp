@@ -95,17 +95,31 @@ void CellInputTest::InsertedTextKeepsWhatItsColumnHolds_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept");
     const int operation = 1, operand = 2, comment = 3;
-    QTest::newRow("line ends, comment") << "ctrl+v" << comment << "one\r\ntwo\x1a" << "one";
-    QTest::newRow("LF alone") << "shift+insert" << comment << "one\ntwo" << "one";
-    QTest::newRow("CR alone") << "menu" << comment << "one\rtwo" << "one";
-    QTest::newRow("TAB and end mark, comment") << "ctrl+v" << comment << "a\tb\x1a c" << "a\tb c";
-    QTest::newRow("TAB, operation") << "ctrl+v" << operation << "I\t3" << "I3";
-    QTest::newRow("TAB, operand") << "shift+insert" << operand << "\t7\x1a" << "7";
-    QTest::newRow("an empty first line") << "ctrl+v" << operand << "\n7" << "";
-    QTest::newRow("other control characters stay") << "ctrl+v" << comment << "a\x01\x1b" "b" << "a\x01\x1b" "b";
-    QTest::newRow("menu, operand") << "menu" << operand << "1\t2\r\n3" << "12";
-    QTest::newRow("drop") << "drop" << operation << "J\t1\r\nI" << "J1";
-    QTest::newRow("input method") << "input method" << comment << "x\ny" << "x";
+    QTest::newRow("line ends, comment") << "ctrl+v" << comment << "one\r\ntwo\x1a"
+                                        << "one";
+    QTest::newRow("LF alone") << "shift+insert" << comment << "one\ntwo"
+                              << "one";
+    QTest::newRow("CR alone") << "menu" << comment << "one\rtwo"
+                              << "one";
+    QTest::newRow("TAB and end mark, comment") << "ctrl+v" << comment << "a\tb\x1a c"
+                                               << "a\tb c";
+    QTest::newRow("TAB, operation") << "ctrl+v" << operation << "I\t3"
+                                    << "I3";
+    QTest::newRow("TAB, operand") << "shift+insert" << operand << "\t7\x1a"
+                                  << "7";
+    QTest::newRow("an empty first line") << "ctrl+v" << operand << "\n7"
+                                         << "";
+    QTest::newRow("other control characters stay") << "ctrl+v" << comment
+                                                   << "a\x01\x1b"
+                                                      "b"
+                                                   << "a\x01\x1b"
+                                                      "b";
+    QTest::newRow("menu, operand") << "menu" << operand << "1\t2\r\n3"
+                                   << "12";
+    QTest::newRow("drop") << "drop" << operation << "J\t1\r\nI"
+                          << "J1";
+    QTest::newRow("input method") << "input method" << comment << "x\ny"
+                                  << "x";
 }
 
 void CellInputTest::InsertedTextKeepsWhatItsColumnHolds()
@@ -208,18 +222,25 @@ void CellInputTest::CellsHoldNoMoreBytesThanTheFileGivesBack_data()
     const int operation = 1, operand = 2, comment = 3;
     const QString x300(300, u'x');
     const QString a200(200, u'あ');  // two bytes each in Shift-JIS
-    QTest::newRow("operation, typing") << "typing" << operation << "" << "" << x300 << QString(254, u'x');
-    QTest::newRow("operation, paste") << "ctrl+v" << operation << "" << "" << x300 << QString(254, u'x');
-    QTest::newRow("operand, paste") << "ctrl+v" << operand << "" << "" << x300 << QString(254, u'x');
-    QTest::newRow("operand beside a comment, typing")
-        << "typing" << operand << "" << "cc" << x300 << QString(252, u'x');
-    QTest::newRow("comment beside an operand, drop") << "drop" << comment << "12" << "" << x300 << QString(252, u'x');
-    QTest::newRow("comment, input method") << "input method" << comment << "" << "" << x300 << QString(254, u'x');
-    QTest::newRow("double-byte characters, typing") << "typing" << comment << "" << "" << a200 << QString(127, u'あ');
-    QTest::newRow("no half of a double-byte character")
-        << "shift+insert" << comment << "1" << "" << a200 << QString(126, u'あ');
-    QTest::newRow("a full operand leaves no room for a comment")
-        << "typing" << comment << QString(254, u'9') << "" << "c" << "";
+    QTest::newRow("operation, typing") << "typing" << operation << ""
+                                       << "" << x300 << QString(254, u'x');
+    QTest::newRow("operation, paste") << "ctrl+v" << operation << ""
+                                      << "" << x300 << QString(254, u'x');
+    QTest::newRow("operand, paste") << "ctrl+v" << operand << ""
+                                    << "" << x300 << QString(254, u'x');
+    QTest::newRow("operand beside a comment, typing") << "typing" << operand << ""
+                                                      << "cc" << x300 << QString(252, u'x');
+    QTest::newRow("comment beside an operand, drop") << "drop" << comment << "12"
+                                                     << "" << x300 << QString(252, u'x');
+    QTest::newRow("comment, input method") << "input method" << comment << ""
+                                           << "" << x300 << QString(254, u'x');
+    QTest::newRow("double-byte characters, typing") << "typing" << comment << ""
+                                                    << "" << a200 << QString(127, u'あ');
+    QTest::newRow("no half of a double-byte character") << "shift+insert" << comment << "1"
+                                                        << "" << a200 << QString(126, u'あ');
+    QTest::newRow("a full operand leaves no room for a comment") << "typing" << comment << QString(254, u'9') << ""
+                                                                 << "c"
+                                                                 << "";
 }
 
 void CellInputTest::CellsHoldNoMoreBytesThanTheFileGivesBack()

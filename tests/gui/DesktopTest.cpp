@@ -100,8 +100,8 @@ void DesktopTest::OpensAFileWithLfLineEnds()
     watchdog->ExpectFile(path);
     Find<QAction>("SubMenuOpen")->trigger();
     QCOMPARE(Title(), QStringLiteral("プログラム（lf.sek）"));
-    const QStringList expected[] = {{"/", "", "c"}, {"D", "2", ""}, {"J", "6", ""}, {"I", "1", ""}, {"J", "2", ""},
-                                    {"", "", ""}};
+    const QStringList expected[] = {{"/", "", "c"}, {"D", "2", ""}, {"J", "6", ""},
+                                    {"I", "1", ""}, {"J", "2", ""}, {"", "", ""}};
     for (int row = 1; row <= 6; ++row)
         for (int column = 1; column <= 3; ++column)
             QCOMPARE(ProgramGrid()->CellText(row, column), expected[row - 1][column - 1]);
@@ -214,12 +214,10 @@ void DesktopTest::AccessibilityTreeNamesTheControlsAndCells()
             pending.push_back(node->child(i));
     }
     const std::pair<const char*, QString> names[] = {
-        {"SpinEditStart", "開始行"},       {"EditGyouNo", "実行行"},
-        {"EditStep", "ステップ"},         {"EditJikkou", "ステップずつ"},
-        {"ButtonStandBy", "開始準備 (S)"}, {"ButtonTrace", "１行実行 (T)"},
-        {"ButtonRun", "連続実行 (R)"},     {"ButtonPause", "一時停止 (P)"},
-        {"ButtonClose", "終了"},          {"StringGridProgram", "プログラム"},
-        {"StringGridMemory", "メモリー"},
+        {"SpinEditStart", "開始行"},         {"EditGyouNo", "実行行"},          {"EditStep", "ステップ"},
+        {"EditJikkou", "ステップずつ"},      {"ButtonStandBy", "開始準備 (S)"}, {"ButtonTrace", "１行実行 (T)"},
+        {"ButtonRun", "連続実行 (R)"},       {"ButtonPause", "一時停止 (P)"},   {"ButtonClose", "終了"},
+        {"StringGridProgram", "プログラム"}, {"StringGridMemory", "メモリー"},
     };
     for (const auto& [name, accessibleName] : names) {
         QObject* control = Find<QObject>(name);

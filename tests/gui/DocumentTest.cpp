@@ -359,8 +359,9 @@ void DocumentTest::SaveAsksBeforeOverwritingAnotherProgramsChange()
     QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
     const SeenBox box = watchdog->Boxes()[0];
     QCOMPARE(box.Title, QStringLiteral("確認"));
-    QCOMPARE(box.Text, QStringLiteral("「%1」は、読み込みまたは保存の後にほかのプログラムで変更されています。上書きしますか")
-                           .arg(path));
+    QCOMPARE(box.Text,
+             QStringLiteral("「%1」は、読み込みまたは保存の後にほかのプログラムで変更されています。上書きしますか")
+                 .arg(path));
     QCOMPARE(box.Icon, QMessageBox::Question);
     QCOMPARE(box.Buttons, QStringList({"はい(&Y)", "いいえ(&N)", "キャンセル"}));
     QCOMPARE(box.DefaultButton, QStringLiteral("いいえ(&N)"));

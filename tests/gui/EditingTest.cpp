@@ -54,23 +54,40 @@ void EditingTest::TypedCharactersMarkAndStop_data()
     QTest::addColumn<bool>("typed");
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
-    QTest::newRow("letter") << int(Qt::Key_X) << none << "x" << "" << true;
-    QTest::newRow("backspace in an empty cell") << int(Qt::Key_Backspace) << none << "\b" << "" << true;
-    QTest::newRow("tab") << int(Qt::Key_Tab) << none << "\t" << "" << true;
-    QTest::newRow("shift+tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "" << "" << true;
-    QTest::newRow("enter") << int(Qt::Key_Return) << none << "\r" << "abc" << true;
-    QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b" << "abc" << true;
-    QTest::newRow("ctrl+c as X sends it") << int(Qt::Key_C) << ctrl << "\x03" << "abc" << true;
-    QTest::newRow("ctrl+v") << int(Qt::Key_V) << ctrl << "v" << "" << true;
-    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << ctrl << "z" << "abc" << true;
-    QTest::newRow("delete in an empty cell") << int(Qt::Key_Delete) << none << "" << "" << false;
-    QTest::newRow("delete as X sends it") << int(Qt::Key_Delete) << none << "\x7f" << "" << false;
-    QTest::newRow("left") << int(Qt::Key_Left) << none << "" << "abc" << false;
-    QTest::newRow("right") << int(Qt::Key_Right) << none << "" << "abc" << false;
-    QTest::newRow("up") << int(Qt::Key_Up) << none << "" << "abc" << false;
-    QTest::newRow("down") << int(Qt::Key_Down) << none << "" << "abc" << false;
-    QTest::newRow("f2") << int(Qt::Key_F2) << none << "" << "abc" << false;
-    QTest::newRow("shift+insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "" << "" << false;
+    QTest::newRow("letter") << int(Qt::Key_X) << none << "x"
+                            << "" << true;
+    QTest::newRow("backspace in an empty cell") << int(Qt::Key_Backspace) << none << "\b"
+                                                << "" << true;
+    QTest::newRow("tab") << int(Qt::Key_Tab) << none << "\t"
+                         << "" << true;
+    QTest::newRow("shift+tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << ""
+                               << "" << true;
+    QTest::newRow("enter") << int(Qt::Key_Return) << none << "\r"
+                           << "abc" << true;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b"
+                            << "abc" << true;
+    QTest::newRow("ctrl+c as X sends it") << int(Qt::Key_C) << ctrl << "\x03"
+                                          << "abc" << true;
+    QTest::newRow("ctrl+v") << int(Qt::Key_V) << ctrl << "v"
+                            << "" << true;
+    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << ctrl << "z"
+                            << "abc" << true;
+    QTest::newRow("delete in an empty cell") << int(Qt::Key_Delete) << none << ""
+                                             << "" << false;
+    QTest::newRow("delete as X sends it") << int(Qt::Key_Delete) << none << "\x7f"
+                                          << "" << false;
+    QTest::newRow("left") << int(Qt::Key_Left) << none << ""
+                          << "abc" << false;
+    QTest::newRow("right") << int(Qt::Key_Right) << none << ""
+                           << "abc" << false;
+    QTest::newRow("up") << int(Qt::Key_Up) << none << ""
+                        << "abc" << false;
+    QTest::newRow("down") << int(Qt::Key_Down) << none << ""
+                          << "abc" << false;
+    QTest::newRow("f2") << int(Qt::Key_F2) << none << ""
+                        << "abc" << false;
+    QTest::newRow("shift+insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << ""
+                                  << "" << false;
 }
 
 void EditingTest::TypedCharactersMarkAndStop()
@@ -86,10 +103,10 @@ void EditingTest::TypedCharactersMarkAndStop()
     // The comment column, too: any cell of the table.
     FocusCell(ProgramGrid(), 3, 3);
     QVERIFY(!form->Document().Modified());
-    QTest::sendKeyEvent(QTest::KeyAction::Press, ProgramGrid()->Editor(), Qt::Key(key),
-                        text, Qt::KeyboardModifiers(modifiers));
-    QTest::sendKeyEvent(QTest::KeyAction::Release, ProgramGrid()->Editor(), Qt::Key(key),
-                        text, Qt::KeyboardModifiers(modifiers));
+    QTest::sendKeyEvent(QTest::KeyAction::Press, ProgramGrid()->Editor(), Qt::Key(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    QTest::sendKeyEvent(QTest::KeyAction::Release, ProgramGrid()->Editor(), Qt::Key(key), text,
+                        Qt::KeyboardModifiers(modifiers));
     // A change of the text marks the document too (Shift+Insert pastes).
     const bool changed = form->Machine().Program.Text(3, Field::Comment) != cellBefore.toStdString();
     QCOMPARE(form->Document().Modified(), typed || changed);
@@ -129,7 +146,8 @@ void EditingTest::EditsReachTheTableAsShiftJis()
 
     FocusCell(MemoryGrid(), 4, 1);
     TypeInto(MemoryGrid(), QStringLiteral("１2"));  // a full-width digit is typed as it is
-    QCOMPARE(form->Machine().Memory.CellText(4), std::string("\x82\x50" "2"));
+    QCOMPARE(form->Machine().Memory.CellText(4), std::string("\x82\x50"
+                                                             "2"));
 }
 
 void EditingTest::UneditedCellsKeepTheirBytes()
@@ -463,8 +481,7 @@ void EditingTest::ClickIntoAGridSelectsTheCellsText()
             QCOMPARE(editor->cursorPosition(), editor->cursorPositionAt(at));
         }
     } else {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(1, 0)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
         QCOMPARE(grid->Row(), 2);
     }
     QVERIFY(editor->hasFocus());

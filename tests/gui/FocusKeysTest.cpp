@@ -66,13 +66,27 @@ void FocusKeysTest::F6GoesFromColumnToColumn_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("to");
-    QTest::newRow("program, F6") << "StringGridProgram" << "F6" << "StringGridMemory";
-    QTest::newRow("memory, F6") << "StringGridMemory" << "F6" << "SpinEditStart";
-    QTest::newRow("console, F6") << "EditJikkou" << "F6" << "StringGridProgram";
-    QTest::newRow("all round") << "StringGridProgram" << "F6 F6 F6" << "StringGridProgram";
-    QTest::newRow("program, Shift+F6") << "StringGridProgram" << "shift+F6" << "SpinEditStart";
-    QTest::newRow("console, Shift+F6") << "ButtonClose" << "shift+F6" << "StringGridMemory";
-    QTest::newRow("memory, Shift+F6") << "StringGridMemory" << "shift+F6" << "StringGridProgram";
+    QTest::newRow("program, F6") << "StringGridProgram"
+                                 << "F6"
+                                 << "StringGridMemory";
+    QTest::newRow("memory, F6") << "StringGridMemory"
+                                << "F6"
+                                << "SpinEditStart";
+    QTest::newRow("console, F6") << "EditJikkou"
+                                 << "F6"
+                                 << "StringGridProgram";
+    QTest::newRow("all round") << "StringGridProgram"
+                               << "F6 F6 F6"
+                               << "StringGridProgram";
+    QTest::newRow("program, Shift+F6") << "StringGridProgram"
+                                       << "shift+F6"
+                                       << "SpinEditStart";
+    QTest::newRow("console, Shift+F6") << "ButtonClose"
+                                       << "shift+F6"
+                                       << "StringGridMemory";
+    QTest::newRow("memory, Shift+F6") << "StringGridMemory"
+                                      << "shift+F6"
+                                      << "StringGridProgram";
 }
 
 void FocusKeysTest::F6GoesFromColumnToColumn()
@@ -107,8 +121,10 @@ void FocusKeysTest::EnterAfterF6KeepsTheWindow_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("key");
-    QTest::newRow("memory, F6") << "StringGridMemory" << "F6";
-    QTest::newRow("program, Shift+F6") << "StringGridProgram" << "shift+F6";
+    QTest::newRow("memory, F6") << "StringGridMemory"
+                                << "F6";
+    QTest::newRow("program, Shift+F6") << "StringGridProgram"
+                                       << "shift+F6";
 }
 
 void FocusKeysTest::EnterAfterF6KeepsTheWindow()

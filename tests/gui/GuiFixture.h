@@ -16,7 +16,6 @@
 class QFileDialog;
 class QLineEdit;
 
-
 namespace sekiran::test {
 
 // What a test saw of a message box it answered.

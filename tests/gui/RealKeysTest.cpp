@@ -28,17 +28,28 @@ void RealKeysTest::KeysTypedUnderX_data()
     QTest::addColumn<QString>("cellBefore");
     QTest::addColumn<bool>("typed");
     QTest::addColumn<QString>("cellAfter");
-    QTest::newRow("letter") << "x" << "" << true << "x";
-    QTest::newRow("ctrl+c") << "ctrl+c" << "ab" << true << "ab";
-    QTest::newRow("ctrl+z") << "ctrl+z" << "" << true << "";
-    QTest::newRow("ctrl+@") << "ctrl+at" << "ab" << true << "ab";
-    QTest::newRow("ctrl+^") << "ctrl+asciicircum" << "ab" << true << "ab";
-    QTest::newRow("escape") << "Escape" << "ab" << true << "ab";
-    QTest::newRow("return") << "Return" << "ab" << true << "ab";
-    QTest::newRow("shift+tab") << "shift+Tab" << "" << true << "";
-    QTest::newRow("delete") << "Home Delete" << "ab" << false << "b";
-    QTest::newRow("arrows") << "Left Right" << "ab" << false << "ab";
-    QTest::newRow("f2") << "F2" << "ab" << false << "ab";
+    QTest::newRow("letter") << "x"
+                            << "" << true << "x";
+    QTest::newRow("ctrl+c") << "ctrl+c"
+                            << "ab" << true << "ab";
+    QTest::newRow("ctrl+z") << "ctrl+z"
+                            << "" << true << "";
+    QTest::newRow("ctrl+@") << "ctrl+at"
+                            << "ab" << true << "ab";
+    QTest::newRow("ctrl+^") << "ctrl+asciicircum"
+                            << "ab" << true << "ab";
+    QTest::newRow("escape") << "Escape"
+                            << "ab" << true << "ab";
+    QTest::newRow("return") << "Return"
+                            << "ab" << true << "ab";
+    QTest::newRow("shift+tab") << "shift+Tab"
+                               << "" << true << "";
+    QTest::newRow("delete") << "Home Delete"
+                            << "ab" << false << "b";
+    QTest::newRow("arrows") << "Left Right"
+                            << "ab" << false << "ab";
+    QTest::newRow("f2") << "F2"
+                        << "ab" << false << "ab";
 }
 
 void RealKeysTest::KeysTypedUnderX()

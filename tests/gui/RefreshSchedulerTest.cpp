@@ -27,7 +27,10 @@ private:
     // Whether the widgets were behind when the refresh function ran.
     bool behindAtRefresh_ = false;
     std::unique_ptr<RefreshScheduler> scheduler_;
-    void Yield() { scheduler_->Yield([] {}); }
+    void Yield()
+    {
+        scheduler_->Yield([] {});
+    }
 };
 
 void RefreshSchedulerTest::init()

@@ -85,9 +85,9 @@ void ScreenScaleTest::TitleBarAndMenuAreOnTheScreen()
     const QSize size = form->frameGeometry().size();
     // Centred where the window fits, at the start of the free area where it
     // does not; the window manager may still be moving it.
-    const QPoint expected(size.width() <= free.width() ? desktop.x() + (desktop.width() - size.width() + 1) / 2 : free.x(),
-                          size.height() <= free.height() ? desktop.y() + (desktop.height() - size.height() + 1) / 2
-                                                         : free.y());
+    const QPoint expected(
+        size.width() <= free.width() ? desktop.x() + (desktop.width() - size.width() + 1) / 2 : free.x(),
+        size.height() <= free.height() ? desktop.y() + (desktop.height() - size.height() + 1) / 2 : free.y());
     QTRY_COMPARE(form->frameGeometry().topLeft(), expected);
     QVERIFY(free.contains(expected));
     const QRect menu(form->menuBar()->mapToGlobal(QPoint(0, 0)), form->menuBar()->size());
@@ -103,8 +103,8 @@ void ScreenScaleTest::ConsoleCaptionsShowWhole()
         QVERIFY2(field, name);
         const auto [first, last] = InkColumns(panel, 0, panel->height());
         QVERIFY2(first < last, name);
-        QVERIFY2(last <= field->x(), qPrintable(QStringLiteral("%1: caption to %2, field at %3")
-                                                    .arg(name).arg(last).arg(field->x())));
+        QVERIFY2(last <= field->x(),
+                 qPrintable(QStringLiteral("%1: caption to %2, field at %3").arg(name).arg(last).arg(field->x())));
     }
     // "ステップずつ" stands right of its field, within the panel.
     auto* jikkou = form->findChild<CaptionPanel*>("PanelJikkou");
@@ -125,7 +125,10 @@ void ScreenScaleTest::LowScreenTakesTheWholeFrame()
     const QRect frame = form->frameGeometry();
     QVERIFY2(frame.top() >= free.top() && frame.bottom() <= free.bottom(),
              qPrintable(QStringLiteral("frame %1 to %2, free area %3 to %4")
-                            .arg(frame.top()).arg(frame.bottom()).arg(free.top()).arg(free.bottom())));
+                            .arg(frame.top())
+                            .arg(frame.bottom())
+                            .arg(free.top())
+                            .arg(free.bottom())));
     // The inside keeps its 908 pixels whatever the height.
     QCOMPARE(form->width(), 908);
     // The lowest controls of each column are inside the window and apart.

@@ -57,16 +57,12 @@ void ScreenshotTest::RealWindowUnderX()
         const char* Operand;
         const char* Comment;
     } lines[] = {
-        {"/", "", "穴２の石を穴１へ移す"},
-        {"D", "2", "穴２から１個取る"},
-        {"J", "6", "穴２が空なら終わり"},
-        {"I", "1", "穴１に１個入れる"},
-        {"J", "2", "繰り返す"},
+        {"/", "", "穴２の石を穴１へ移す"}, {"D", "2", "穴２から１個取る"}, {"J", "6", "穴２が空なら終わり"},
+        {"I", "1", "穴１に１個入れる"},    {"J", "2", "繰り返す"},
     };
     int line = 1;
     for (const auto& l : lines)
-        form.Machine().Program.SetLine(
-            line++, {l.Operation, l.Operand, EncodeShiftJis(QString::fromUtf8(l.Comment))});
+        form.Machine().Program.SetLine(line++, {l.Operation, l.Operand, EncodeShiftJis(QString::fromUtf8(l.Comment))});
     form.Machine().Memory.SetMemory(1, 3);
     form.Machine().Memory.SetMemory(2, 4);
     form.RefreshFromMachine();

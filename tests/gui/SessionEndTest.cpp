@@ -48,10 +48,7 @@ private:
         QVERIFY(form->Document().Modified());
     }
     // The emergency copies in the state folder.
-    QStringList Copies() const
-    {
-        return QDir(state.filePath("sekiran")).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList Copies() const { return QDir(state.filePath("sekiran")).entryList(QDir::Files, QDir::Name); }
     QByteArray CopyBytes(const QString& name) const { return Read(state.filePath("sekiran/" + name)); }
     // Opens a file of one line, "D 1", through the File menu.
     QString OpenFile(const QString& name)

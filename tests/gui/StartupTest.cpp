@@ -245,22 +245,14 @@ void StartupTest::FacesAreTheIpaFonts()
         int Pixels;
         bool Bold;
     } faces[] = {
-        {"FormSekiran", "IPAPGothic", 12, false},
-        {"PanelProgramTop", "IPAGothic", 19, false},
-        {"StringGridProgram", "IPAGothic", 19, false},
-        {"StringGridMemory", "IPAGothic", 19, false},
-        {"PanelMemoryTop", "IPAGothic", 19, false},
-        {"PanelMain", "IPAPMincho", 19, false},
-        {"PanelStart", "IPAPMincho", 19, false},
-        {"PanelConsole", "IPAPGothic", 19, false},
-        {"PanelJikkou", "IPAPMincho", 16, false},
-        {"EditJikkou", "IPAPMincho", 16, false},
-        {"SpinEditStart", "IPAGothic", 19, false},
-        {"EditGyouNo", "IPAGothic", 19, false},
-        {"EditStep", "IPAGothic", 19, false},
-        {"ButtonStandBy", "IPAGothic", 19, true},
-        {"ButtonPause", "IPAGothic", 19, true},
-        {"ButtonClose", "IPAPMincho", 19, false},
+        {"FormSekiran", "IPAPGothic", 12, false},      {"PanelProgramTop", "IPAGothic", 19, false},
+        {"StringGridProgram", "IPAGothic", 19, false}, {"StringGridMemory", "IPAGothic", 19, false},
+        {"PanelMemoryTop", "IPAGothic", 19, false},    {"PanelMain", "IPAPMincho", 19, false},
+        {"PanelStart", "IPAPMincho", 19, false},       {"PanelConsole", "IPAPGothic", 19, false},
+        {"PanelJikkou", "IPAPMincho", 16, false},      {"EditJikkou", "IPAPMincho", 16, false},
+        {"SpinEditStart", "IPAGothic", 19, false},     {"EditGyouNo", "IPAGothic", 19, false},
+        {"EditStep", "IPAGothic", 19, false},          {"ButtonStandBy", "IPAGothic", 19, true},
+        {"ButtonPause", "IPAGothic", 19, true},        {"ButtonClose", "IPAPMincho", 19, false},
     };
     for (const auto& f : faces) {
         QWidget* widget = f.Name == QByteArray("FormSekiran") ? form.get() : Find(f.Name);
@@ -294,9 +286,8 @@ void StartupTest::TabOrderRunsThroughTheConsoleIntoTheGrids()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << FocusedControl();
     }
-    QCOMPARE(order, QStringList({"ButtonClose", "SpinEditStart", "EditGyouNo", "EditStep", "EditJikkou",
-                                 "ButtonTrace", "ButtonRun", "ButtonPause", "StringGridMemory",
-                                 "StringGridMemory"}));
+    QCOMPARE(order, QStringList({"ButtonClose", "SpinEditStart", "EditGyouNo", "EditStep", "EditJikkou", "ButtonTrace",
+                                 "ButtonRun", "ButtonPause", "StringGridMemory", "StringGridMemory"}));
 }
 
 QTEST_MAIN(StartupTest)

@@ -62,7 +62,9 @@ void TextTest::ShiftJisCrossing()
 void TextTest::BytesThatAreNotShiftJisStillShow()
 {
     // A stray byte and a lead byte at the end each show as U+FFFD; the rest decodes.
-    QCOMPARE(DecodeShiftJis("a\x80" "b"), QString("a") + QChar(0xFFFD) + "b");
+    QCOMPARE(DecodeShiftJis("a\x80"
+                            "b"),
+             QString("a") + QChar(0xFFFD) + "b");
     QCOMPARE(DecodeShiftJis("\x90\xce\x90"), QStringLiteral("石") + QChar(0xFFFD));
     // NEC-selected IBM extensions decode, though they do not encode back to the same bytes.
     QCOMPARE(DecodeShiftJis("\xed\x40"), QString(QChar(0x7E8A)));
@@ -124,10 +126,14 @@ void TextTest::TitleFromExecutableName_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "sekiran" << "sekiran";
-    QTest::newRow("extension") << "SEKIRAN.EXE" << "Sekiran";
-    QTest::newRow("first full stop") << "Seki.ran.bin" << "Seki";
-    QTest::newRow("mixed case") << "SekiRan" << "Sekiran";
+    QTest::newRow("plain") << "sekiran"
+                           << "sekiran";
+    QTest::newRow("extension") << "SEKIRAN.EXE"
+                               << "Sekiran";
+    QTest::newRow("first full stop") << "Seki.ran.bin"
+                                     << "Seki";
+    QTest::newRow("mixed case") << "SekiRan"
+                                << "Sekiran";
 }
 
 void TextTest::TitleFromExecutableName()
@@ -156,8 +162,10 @@ void TextTest::ProgramTitleShowsTheBaseNameCutTo255Characters_data()
     QTest::newRow("folder") << QByteArray("/work/") << QByteArray("プログラム（）");
     QTest::newRow("long") << QByteArray::fromStdString("/work/" + longName)
                           << QByteArray::fromStdString("プログラム（" + cutName + "）");
-    QTest::newRow("bytes that are not UTF-8") << QByteArray("/work/a\xff\xe3\x81" "b.sek")
-                                              << QByteArray("プログラム（a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" "b.sek）");
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("/work/a\xff\xe3\x81"
+                                                            "b.sek")
+                                              << QByteArray("プログラム（a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"
+                                                            "b.sek）");
 }
 
 void TextTest::ProgramTitleShowsTheBaseNameCutTo255Characters()

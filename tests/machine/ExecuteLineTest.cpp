@@ -12,11 +12,11 @@ namespace {
 struct Case {
     const char* operation;
     const char* operand;
-    int line;                // the execution line before the step
-    std::uint32_t stones;    // hole 3 before the step
+    int line;              // the execution line before the step
+    std::uint32_t stones;  // hole 3 before the step
     StepResult result;
-    int nextLine;            // GyouNo after
-    std::uint32_t step;      // Step after (from 10)
+    int nextLine;        // GyouNo after
+    std::uint32_t step;  // Step after (from 10)
     std::uint32_t stonesAfter;
 };
 
@@ -89,8 +89,7 @@ TEST(ExecuteLine, EveryInstructionAndOperandForm)
 {
     for (const Case& c : Cases) {
         Machine m = WithLine(c);
-        SCOPED_TRACE(std::string("'") + c.operation + "' '" + c.operand + "' on line " +
-                     std::to_string(c.line));
+        SCOPED_TRACE(std::string("'") + c.operation + "' '" + c.operand + "' on line " + std::to_string(c.line));
         EXPECT_EQ(m.ExecuteLine(), c.result);
         EXPECT_EQ(m.GyouNo(), c.nextLine);
         EXPECT_EQ(m.Step(), c.step);

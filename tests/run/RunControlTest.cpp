@@ -129,10 +129,7 @@ TEST_F(RunControlTest, StepsEachIsTheYieldInterval)
         std::vector<std::uint32_t> yields;  // over a run of 5 increments
     } cases[] = {
         {0, {0, 1, 2, 3, 4, 5}},  // runs as 1
-        {1, {0, 1, 2, 3, 4, 5}},
-        {1000, {0}},
-        {25, {0}},
-        {2, {0, 2, 4}},
+        {1, {0, 1, 2, 3, 4, 5}}, {1000, {0}}, {25, {0}}, {2, {0, 2, 4}},
     };
     for (const Case& c : cases) {
         Machine m;

@@ -255,7 +255,10 @@ void ExpectSameRun(const Case& c, const std::string& name)
     EXPECT_EQ(actual.Log, expected.Log) << name;
 }
 
-ProgramLine L(const char* op, const char* operand = "") { return {op, operand, ""}; }
+ProgramLine L(const char* op, const char* operand = "")
+{
+    return {op, operand, ""};
+}
 
 }  // namespace
 
@@ -373,8 +376,7 @@ TEST(StretchDifferential, StepLimitStopsBeforeTheNextCountedStep)
         {"an invalid operand at the limit is not reached",
          {{{1, L("I", "1")}, {2, L("I", "0")}}, {}, 1, 0, 1000, some, 1}},
         {"a program that ends within the limit ends", {{{1, L("I", "1")}}, {}, 1, 0, 1000, some, 1}},
-        {"the limit 4294967295 stops before the step count overflows",
-         {loop, {}, 1, Max - 5, 1000, some, Max}},
+        {"the limit 4294967295 stops before the step count overflows", {loop, {}, 1, Max - 5, 1000, some, Max}},
         {"the step count set back below the limit at a yield",
          {loop, {}, 1, 0, 4, {none, none, {.What = Event::SetStep, .Value = 2}, none, none}, 10}},
         {"the display turned on at a yield",
@@ -442,7 +444,9 @@ TEST(StretchDifferential, RandomProgramsAndEvents)
         for (int i = 0; i < events; ++i) {
             Event e;
             switch (below(16)) {
-            case 0: e = {.What = Event::SetStep, .Value = pick(std::array<std::uint32_t, 4>{0, 5, Max - 3, Max})}; break;
+            case 0:
+                e = {.What = Event::SetStep, .Value = pick(std::array<std::uint32_t, 4>{0, 5, Max - 3, Max})};
+                break;
             case 1: e = {.What = Event::SetGyouNo, .Where = first + below(size)}; break;
             case 2: {
                 const int where = first + below(size);

@@ -21,10 +21,10 @@ struct ChildOptions {
 };
 
 struct Finished {
-    int Exit = -1;          // -1 unless it exited
-    bool Killed = false;    // by the deadline
-    int Status = 0;         // as waitpid gave it
-    std::string Out;        // "" when OutPath is not a regular file
+    int Exit = -1;        // -1 unless it exited
+    bool Killed = false;  // by the deadline
+    int Status = 0;       // as waitpid gave it
+    std::string Out;      // "" when OutPath is not a regular file
     std::string Err;
 };
 

@@ -24,7 +24,9 @@ TEST(TerminalTextTest, ProgramTextsAreConvertedFromCp932)
 TEST(TerminalTextTest, WhatCannotBeShownBecomesOneQuestionMarkPerCharacter)
 {
     const TerminalText latin1("ISO-8859-1");
-    EXPECT_EQ(latin1.FromProgram("D\x8c\x8a" "5"), "D?5");
+    EXPECT_EQ(latin1.FromProgram("D\x8c\x8a"
+                                 "5"),
+              "D?5");
     EXPECT_EQ(latin1.FromMessage("不適切なオペランド"), "?????????");
 
     const TerminalText utf8("UTF-8");
@@ -68,7 +70,9 @@ TEST(TerminalTextTest, ControlCharactersTabBackslashAndBadBytesBecomeVisibleEsca
         {"\xfb\x9f\x88", "\\xFB\\x9F\\x88"},
         {"a\xe3\x81", "a\\xE3\\x81"},
         // The C1 controls (CSI is U+009B) are escaped byte by byte as well.
-        {"\xc2\x9b" "2J\xc2\x85", "\\xC2\\x9B2J\\xC2\\x85"},
+        {"\xc2\x9b"
+         "2J\xc2\x85",
+         "\\xC2\\x9B2J\\xC2\\x85"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Printable(c.text), c.shown) << c.text;
