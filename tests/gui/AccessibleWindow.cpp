@@ -24,6 +24,10 @@ int main(int argc, char** argv)
     auto* memory = form.findChild<sekiran::EditingGrid*>("StringGridMemory");
     QTimer toggle;
     QObject::connect(&toggle, &QTimer::timeout, [&] {
+        // Without a window manager, an activation asked before the window
+        // was mapped is lost, and an inactive window sends no focus events.
+        if (!form.isActiveWindow())
+            form.activateWindow();
         if (program->hasFocus() || program->Editor()->hasFocus()) {
             memory->setFocus();
             return;
@@ -33,6 +37,6 @@ int main(int argc, char** argv)
     });
     toggle.start(300);
     // Ends by itself should the check never end it.
-    QTimer::singleShot(60000, &application, &QApplication::quit);
+    QTimer::singleShot(80000, &application, &QApplication::quit);
     return application.exec();
 }

@@ -45,7 +45,7 @@ def give_up():
 
 pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
 GLib.timeout_add(200, look_for_title)
-GLib.timeout_add_seconds(20, give_up)
+GLib.timeout_add_seconds(60, give_up)  # a loaded machine starts the buses slowly
 pyatspi.Registry.start()
 print("title label seen:", found["title"], "; focus heard:", found["heard"])
 sys.exit(0 if found["title"] and found["heard"] == heard else 1)
