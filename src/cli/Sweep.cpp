@@ -13,7 +13,7 @@
 #include "cli/SettingTable.h"
 #include "cli/QuietRun.h"
 #include "cli/SweepPlot.h"
-#include "cli/SweepProgress.h"
+#include "cli/TerminalProgress.h"
 #include "files/WriteAll.h"
 #include "fit/GridFit.h"
 
@@ -182,7 +182,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
     std::vector<HoleValue> held;
     std::string records;
     {
-        SweepProgress shown(err, terminal, progress, runs);
+        TerminalProgress shown(err, terminal, progress);
         for (std::uint64_t a = vary[0].First; a <= vary[0].Last && !stopped; ++a) {
             for (std::uint64_t b = second.First; b <= second.Last; ++b) {
                 const std::uint64_t left = budget - used;
@@ -211,7 +211,9 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                 if (line.Plot)
                     plotted.push_back({steps, result});
                 leftOut += result != RunResult::Ended;
-                shown.Made(++made);
+                if (++made; shown.Due())
+                    shown.Show("sekiran-run: 実行 " + std::to_string(made) + " / " + std::to_string(runs) + " 回 (" +
+                               std::to_string(made * 100 / runs) + "%)");
             }
         }
         Flush(out, records);

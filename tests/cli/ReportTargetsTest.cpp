@@ -164,7 +164,7 @@ TEST_F(ReportTargets, ProgressShowsOnATerminalAfterASecond)
     command.insert(command.begin(), {"python3", "-c", OnTerminal});
     const Finished f = RunChild(dir.Path(), command);
     ASSERT_EQ(f.Out.rfind("0 '", 0), 0u) << f.Out << f.Err;
-    EXPECT_NE(f.Out.find("\\r\\x1b[K採点中: "), std::string::npos) << f.Out;
+    EXPECT_NE(f.Out.find("\\r採点中: "), std::string::npos) << f.Out;
     EXPECT_NE(f.Out.find(" / " + std::to_string(command.size() - 8) + " ファイル"), std::string::npos) << f.Out;
     EXPECT_EQ(f.Out.substr(f.Out.size() - 10), "\\r\\x1b[K'\n") << f.Out;
 }
