@@ -71,6 +71,8 @@ struct ReadCase {
     bool overflow = false;
 };
 
+// One row of the table to a case, kept as written.
+// clang-format off
 const ReadCase ReadCases[] = {
     {"an empty file", "", {}},
     {"blanks separate", "D 5 skip if any\r\n", {{"D", "5", "skip if any"}}},
@@ -82,12 +84,7 @@ const ReadCase ReadCases[] = {
     {"a blank at position 9 stays", "ABCDEFG  X", {{"ABCDEFG", "", "X"}}},
     {"blanks at positions 10 and 11 stay", "INCREMENT  3", {{"INCREMENT", "", "3"}}},
     {"the comment keeps blanks and TABs", "I\t3\t a\tb ", {{"I", "3", " a\tb "}}},
-    {"the full-width blank is an ordinary character",
-     "I\x81\x40"
-     "3",
-     {{"I\x81\x40"
-       "3",
-       "", ""}}},
+    {"the full-width blank is an ordinary character", "I\x81\x40" "3", {{"I\x81\x40" "3", "", ""}}},
     {"CR alone ends a line", "A\rB\r\n", {{"A", "", ""}, {"B", "", ""}}},
     {"a last line without CR", "I\t1\r\nJ\t1", {{"I", "1", ""}, {"J", "1", ""}}},
     {"LF in a file with a CR is an ordinary byte", "I\t1\nJ\t1\r\n", {{"I", "1\nJ", "1"}}},
@@ -98,39 +95,28 @@ const ReadCase ReadCases[] = {
     {"without CR, an empty line in the middle", "A\n\nB", {{"A", "", ""}, {}, {"B", "", ""}}},
     {"without CR, a lone LF is one empty line", "\n", {{}}},
     {"a CR after 0x1A does not count", "A\nB\x1a\r\nC\n", {{"A", "", ""}, {"B", "", ""}}},
-    {"0x1A right after an LF",
-     "A\n\x1a"
-     "B\n",
-     {{"A", "", ""}}},
-    {"without CR, the rest is cut to 255 bytes",
-     "I\t3\t" + std::string(300, 'c') + "\nJ\t1\n",
+    {"0x1A right after an LF", "A\n\x1a" "B\n", {{"A", "", ""}}},
+    {"without CR, the rest is cut to 255 bytes", "I\t3\t" + std::string(300, 'c') + "\nJ\t1\n",
      {{"I", "3", std::string(253, 'c')}, {"J", "1", ""}}},
     {"only one LF after CR is skipped", "A\r\n\nB\r\n", {{"A", "", ""}, {"\nB", "", ""}}},
     {"an empty text line in the middle", "A\r\n\r\nB\r\n", {{"A", "", ""}, {}, {"B", "", ""}}},
     {"a further line end adds an empty line", "A\r\n\r\n", {{"A", "", ""}, {}}},
-    {"0x1A inside the third line",
-     "A\r\nB\r\nC\x1a"
-     "D\r\nE\r\n",
+    {"0x1A inside the third line", "A\r\nB\r\nC\x1a" "D\r\nE\r\n",
      {{"A", "", ""}, {"B", "", ""}, {"C", "", ""}}},
-    {"0x1A at the start of the third line",
-     "A\r\nB\r\n\x1a"
-     "C\r\n",
-     {{"A", "", ""}, {"B", "", ""}}},
+    {"0x1A at the start of the third line", "A\r\nB\r\n\x1a" "C\r\n", {{"A", "", ""}, {"B", "", ""}}},
     {"0x1A right after a CR", "A\r\x1a\nB", {{"A", "", ""}}},
     {"the rest is cut to 255 bytes", "I\t3\t" + std::string(300, 'c'), {{"I", "3", std::string(253, 'c')}}},
     {"an operation of 254 bytes", std::string(254, 'A') + "\t1", {{std::string(254, 'A'), "1", ""}}},
-    {"a rest of 255 bytes after the longest operation",
-     std::string(254, 'A') + "\t1\t" + std::string(300, 'c'),
+    {"a rest of 255 bytes after the longest operation", std::string(254, 'A') + "\t1\t" + std::string(300, 'c'),
      {{std::string(254, 'A'), "1", std::string(253, 'c')}}},
-    {"an operand of 254 bytes, the comment cut off",
-     "J\t" + std::string(254, '1') + "\tx",
+    {"an operand of 254 bytes, the comment cut off", "J\t" + std::string(254, '1') + "\tx",
      {{"J", std::string(254, '1'), ""}}},
-    {"an operation of 255 bytes overflows", "I\t1\r\n" + std::string(255, 'A') + "\t1\r\nJ\t1", {{"I", "1", ""}}, true},
+    {"an operation of 255 bytes overflows", "I\t1\r\n" + std::string(255, 'A') + "\t1\r\nJ\t1",
+     {{"I", "1", ""}}, true},
     {"an operand of 255 bytes overflows after its operation is stored",
-     "I\t1\r\nJ\t" + std::string(255, '1') + "\tx\r\nJ\t1",
-     {{"I", "1", ""}, {"J", "~", "~"}},
-     true},
+     "I\t1\r\nJ\t" + std::string(255, '1') + "\tx\r\nJ\t1", {{"I", "1", ""}, {"J", "~", "~"}}, true},
 };
+// clang-format on
 
 std::string Repeated(const std::string& line, int count)
 {
