@@ -1,7 +1,8 @@
 # Writes CHANGELOG.md as a Debian changelog, the form lintian expects of a
 # native package's changelog.gz: each "## VERSION — YYYY-MM-DD" section becomes
 # one entry, "- " items become "* " items, and the entry is signed by the
-# maintainer at midnight UTC of its date.
+# maintainer at midnight UTC of its date, a minute later for each older entry
+# of the same date, so that every entry is newer than the one below it.
 # Usage: cmake -DINPUT=CHANGELOG.md -DOUTPUT=changelog -DPACKAGE=name
 #              -DMAINTAINER="Name <address>" -P DebianChangelog.cmake
 file(STRINGS "${INPUT}" lines ENCODING UTF-8)
@@ -19,6 +20,15 @@ function(day_of_week year month day out)
   list(GET names ${h} name)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
+
+# Every entry's date, newest first.
+set(dates "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## [0-9][^ ]* [^0-9]* ?([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+    list(APPEND dates ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+set(entry 0)
 
 set(text "")
 set(body "")
@@ -44,12 +54,29 @@ foreach(line IN LISTS lines)
     math(EXPR monthNumber "${month}")
     math(EXPR dayNumber "${day}")
     day_of_week(${year} ${monthNumber} ${dayNumber} weekday)
+    # The older entries of the same date, each a minute before this one.
+    set(sameDay 0)
+    list(LENGTH dates entries)
+    math(EXPR older "${entry} + 1")
+    while(older LESS entries)
+      list(GET dates ${older} olderDate)
+      if(olderDate STREQUAL "${year}-${month}-${day}")
+        math(EXPR sameDay "${sameDay} + 1")
+      endif()
+      math(EXPR older "${older} + 1")
+    endwhile()
+    math(EXPR entry "${entry} + 1")
+    if(sameDay LESS 10)
+      set(minute "0${sameDay}")
+    else()
+      set(minute "${sameDay}")
+    endif()
     if(NOT text STREQUAL "")
       string(APPEND text "\n")
     endif()
     string(APPEND text "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
     set(body "")
-    set(trailer " -- ${MAINTAINER}  ${weekday}, ${day} ${monthName} ${year} 00:00:00 +0000\n")
+    set(trailer " -- ${MAINTAINER}  ${weekday}, ${day} ${monthName} ${year} 00:${minute}:00 +0000\n")
   elseif(trailer STREQUAL "")
     # The title and the preamble before the first version.
   elseif(line MATCHES "^- (.*)")
