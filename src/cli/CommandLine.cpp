@@ -1,14 +1,15 @@
 #include "cli/CommandLine.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "cli/ReportOutput.h"
 #include "cli/SettingTable.h"
+#include "files/FileIdentity.h"
 #include "text/TerminalText.h"
 
 namespace sekiran {
@@ -42,9 +43,9 @@ const SettingRow* Row(std::string_view name)
 // exist, else the same path once the links of its folders are resolved.
 bool SameFile(const std::string& first, const std::string& second)
 {
-    struct stat a, b;
-    if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0)
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const std::optional<FileIdentity> a = IdentityOf(first), b = IdentityOf(second);
+    if (a && b && a->Exists && b->Exists)
+        return a->SameFile(*b);
     const auto resolved = [](const std::string& name) {
         std::error_code error;
         std::filesystem::path path = std::filesystem::absolute(name, error);
@@ -60,12 +61,12 @@ void RefuseReportOverInput(const CommandLine& line, const std::string& option, c
 {
     if (path.size() >= 4 && strncasecmp(path.c_str() + path.size() - 4, ".sek", 4) == 0)
         throw UsageError(option + " の報告ファイルがプログラムファイル (.sek) です: " + Quoted(path));
-    struct stat report;
-    if (stat(path.c_str(), &report) != 0)
+    const std::optional<FileIdentity> report = IdentityOf(path);
+    if (!report || !report->Exists)
         return;  // a report that does not exist yet replaces nothing
     const auto same = [&report](const std::string& path) {
-        struct stat input;
-        return stat(path.c_str(), &input) == 0 && input.st_dev == report.st_dev && input.st_ino == report.st_ino;
+        const std::optional<FileIdentity> input = IdentityOf(path);
+        return input && input->Exists && input->SameFile(*report);
     };
     if ((line.Cases && same(*line.Cases)) || std::any_of(line.Files.begin(), line.Files.end(), same))
         throw UsageError(option + " の報告ファイルが入力のファイルと同じです: " + Quoted(path));

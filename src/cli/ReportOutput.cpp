@@ -11,6 +11,7 @@
 #include "cli/FileMessage.h"
 #include "cli/ReportWriteError.h"
 #include "files/FileError.h"
+#include "files/FileIdentity.h"
 #include "files/ReplaceFile.h"
 #include "files/WriteAll.h"
 
@@ -24,7 +25,7 @@ constexpr std::size_t BufferSize = 64 * 1024;
 bool IsStandardOutput(const struct stat& file)
 {
     struct stat out;
-    return fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+    return fstat(STDOUT_FILENO, &out) == 0 && IdentityOf(out).SameFile(IdentityOf(file));
 }
 
 // An unnamed file for the bytes that wait for the head: nothing is left
