@@ -336,10 +336,10 @@ function Refresh() { RefreshConsole(); RefreshMemory(); RefreshProgram(); }
 const channel = new MessageChannel();
 let runScheduled = false;
 let runPending = false;
-// The changed texts are shown at most every 100 ms, and when the run ends:
+// The changed texts are shown at most every 250 ms, and when the run ends:
 // a page whose texts did not change is not painted again at the browser's
 // turn, and painting the tables' cells costs more than the steps between.
-const RefreshMs = 100;
+const RefreshMs = 250;
 let lastRefresh = 0;
 channel.port1.onmessage = () => {
   runScheduled = false;
