@@ -289,7 +289,11 @@ bool TFormSekiran::FileDragEvent(QDropEvent& event)
 
 void TFormSekiran::ShowFileName(const std::string& fileName)
 {
-    PanelProgramTop->SetCaption(QString::fromStdString(ProgramTitle(fileName)));
+    const QString title = QString::fromStdString(ProgramTitle(fileName));
+    PanelProgramTop->SetCaption(title);
+    // A screen reader hears the file's name with the table and with each of its cells.
+    StringGridProgram->setAccessibleName(title);
+    StringGridProgram->Editor()->setAccessibleDescription(title);
 }
 
 SaveAnswer TFormSekiran::AskConfirmation(const QString& question, SaveAnswer defaultAnswer)

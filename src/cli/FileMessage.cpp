@@ -1,5 +1,6 @@
 #include "cli/FileMessage.h"
 
+#include <cerrno>
 #include <iostream>
 
 #include "files/FileError.h"
@@ -10,7 +11,11 @@ namespace sekiran {
 
 std::string ErrorText(const SekiranError& error)
 {
+    if (dynamic_cast<const TooManyLinesError*>(&error))
+        return "プログラムが " + std::to_string(ProgramTable::LineCount) + " 行を超えています";
     const auto* fileError = dynamic_cast<const FileError*>(&error);
+    if (fileError && fileError->Cause() == EISDIR)
+        return "フォルダーです";
     if (!fileError || fileError->ErrorNumber() == 0)
         return error.what();
     return std::string(error.what()) + ": " + SystemReason(*fileError);

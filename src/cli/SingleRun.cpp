@@ -13,11 +13,13 @@ SingleRun::SingleRun(const RunSettings& settings, std::span<const HoleCount> cou
 
 void SingleRun::Message(const char* utf8)
 {
-    err_ << terminal_.FromMessage(utf8) << '\n';
+    err_ << "sekiran-run: " << terminal_.FromMessage(AboutFile(path_ + ':' + std::to_string(machine_.GyouNo()), utf8))
+         << '\n';
 }
 
 ExitCode SingleRun::Execute(const std::string& path)
 {
+    path_ = path;
     if (const auto failed = LoadOrReport(machine_.Program, path, terminal_, err_))
         return *failed;
     const RunResult result = RunProgram();

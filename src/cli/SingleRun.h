@@ -44,6 +44,7 @@ private:
 
     // Notes the line about to run and the count of the hole it may change.
     void Expect();
+    // A message of the run, with the file and the execution line it stopped on.
     void Message(const char* utf8);
     void WriteSummary(std::string_view result);
     const std::string& ProgramText(int line, Field field);
@@ -53,6 +54,7 @@ private:
     const TerminalText& terminal_;
     std::ostream& out_;
     std::ostream& err_;
+    std::string path_;
     Machine machine_;
     RunControl run_{machine_, *this};
 

@@ -74,7 +74,7 @@ bool LoadProgram(ProgramTable& program, const std::string& path)
     while (!reader.AtEnd()) {
         // The line counter is 8 bits: a line after line 255 overflows it.
         if (line == ProgramTable::LineCount)
-            throw OverflowError();
+            throw TooManyLinesError();
         ++line;
         std::string text = reader.ReadLine(KeptLineBytes);
         // Each field is stored as soon as it is cut, so an overlong operand keeps its operation.

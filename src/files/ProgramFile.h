@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/ReplaceFile.h"
+#include "machine/Errors.h"
 #include "machine/ProgramTable.h"
 
 namespace sekiran {
@@ -19,8 +20,12 @@ std::string ProgramText(const ProgramTable& program);
 bool SaveProgram(const ProgramTable& program, const std::string& path,
                  const WithoutCopyCheck& mayWriteWithoutCopy = {});
 
+// The line counter's overflow on a 256th line: the window reports it as
+// the overflow it is, the runner by what it means.
+class TooManyLinesError : public OverflowError {};
+
 // Reads `path` into the program table from line 1 on, without emptying it
-// first. Throws FileError, or OverflowError for a 256th line or an overlong
+// first. Throws FileError, or OverflowError for a 256th line (TooManyLinesError) or an overlong
 // field; the lines read before the failure stay in the table. Returns false
 // when the table holds less than the file: a rest was cut to 255 bytes, or
 // bytes follow the 0x1A that ended the file.

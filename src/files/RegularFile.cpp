@@ -10,6 +10,16 @@
 
 namespace sekiran {
 
+namespace {
+
+// Refused as access is; a folder keeps its cause, so that a message may say what it is.
+FileError NotRegularFile(const struct stat& info, const std::string& path)
+{
+    return FileErrorFor(S_ISDIR(info.st_mode) ? EISDIR : EACCES, path);
+}
+
+}  // namespace
+
 RegularFile::RegularFile(const std::string& path) : path_(path)
 {
     // The check before the open keeps a device from being opened at all;
@@ -19,14 +29,14 @@ RegularFile::RegularFile(const std::string& path) : path_(path)
     if (stat(path.c_str(), &info) != 0)
         throw FileErrorFor(errno, path_);
     if (!S_ISREG(info.st_mode))
-        throw FileErrorFor(EACCES, path_);
+        throw NotRegularFile(info, path_);
     fd_.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd_.Get() < 0)
         throw FileErrorFor(errno, path_);
     if (fstat(fd_.Get(), &info) != 0)
         throw FileErrorFor(errno, path_);
     if (!S_ISREG(info.st_mode))
-        throw FileErrorFor(EACCES, path_);
+        throw NotRegularFile(info, path_);
 }
 
 std::size_t RegularFile::Read(char* buffer, std::size_t size)

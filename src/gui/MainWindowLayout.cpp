@@ -295,14 +295,17 @@ void TFormSekiran::SetAccessibleNames()
     };
     for (auto [widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
+    // A field is described as its panel's hint describes it.
+    for (auto [field, panel] : {std::pair<QWidget*, CaptionPanel*>{SpinEditStart, PanelStart},
+                                std::pair<QWidget*, CaptionPanel*>{EditGyouNo, PanelGyouNo},
+                                std::pair<QWidget*, CaptionPanel*>{EditStep, PanelStep}})
+        field->setAccessibleDescription(panel->toolTip());
     // The cell with the focus by its row and its column's caption:
-    // "プログラム, 3 行, 対象".
-    for (EditingGrid* grid : {StringGridProgram, StringGridMemory})
-        grid->SetCellName([grid](int row, int column) {
-            return QStringLiteral("%1, %2 行, %3")
-                .arg(grid->accessibleName())
-                .arg(row)
-                .arg(grid->CellText(0, column).trimmed());
+    // "プログラム, 3 行, 対象". The grid's own name is the program's title
+    // (ShowFileName), so the cells keep the short one.
+    for (auto [grid, name] : {std::pair{StringGridProgram, "プログラム"}, std::pair{StringGridMemory, "メモリー"}})
+        grid->SetCellName([grid, name = QString::fromUtf8(name)](int row, int column) {
+            return QStringLiteral("%1, %2 行, %3").arg(name).arg(row).arg(grid->CellText(0, column).trimmed());
         });
 }
 

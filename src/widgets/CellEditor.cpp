@@ -22,13 +22,17 @@ QString CellEditor::Filtered(const QString& text, bool replacesSelection) const
     return filter_(text, kept);
 }
 
-void CellEditor::PasteFrom(QClipboard::Mode mode)
+void CellEditor::PasteText(const QString& text)
 {
     if (isReadOnly())
         return;
-    const QString text = QGuiApplication::clipboard()->text(mode);
     if (!text.isEmpty() || hasSelectedText())
         insert(Filtered(text));
+}
+
+void CellEditor::PasteFrom(QClipboard::Mode mode)
+{
+    PasteText(QGuiApplication::clipboard()->text(mode));
 }
 
 void CellEditor::keyPressEvent(QKeyEvent* event)

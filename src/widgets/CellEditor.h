@@ -17,6 +17,8 @@ public:
 
     explicit CellEditor(QWidget* parent = nullptr) : QLineEdit(parent) {}
     void SetInsertFilter(InsertFilter filter) { filter_ = std::move(filter); }
+    // Inserts `text` as a paste from the clipboard would.
+    void PasteText(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

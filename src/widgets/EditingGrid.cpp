@@ -1,6 +1,8 @@
 #include "widgets/EditingGrid.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -80,6 +82,7 @@ EditingGrid::EditingGrid(const QString& objectName, QWidget* parent) : QTableVie
         header->setFocusProxy(this);
     }
 
+    viewport()->setAcceptDrops(true);
     editor_ = new CellEditor(viewport());
     editor_->setObjectName(objectName + "Editor");
     editor_->setFrame(false);
@@ -395,6 +398,44 @@ bool EditingGrid::viewportEvent(QEvent* event)
         return true;
     }
     return QTableView::viewportEvent(event);
+}
+
+QModelIndex EditingGrid::TextDropCell(const QDropEvent& event) const
+{
+    if (!event.mimeData()->hasText() || editor_->isReadOnly())
+        return QModelIndex();
+    return indexAt(event.position().toPoint());
+}
+
+void EditingGrid::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void EditingGrid::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!TextDropCell(*event).isValid()) {
+        event->ignore();
+        return;
+    }
+    // A copy: the editor a drag started from now shows the cell dropped on,
+    // so a move would take the text out of that one.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void EditingGrid::dropEvent(QDropEvent* event)
+{
+    const QModelIndex cell = TextDropCell(*event);
+    if (!cell.isValid()) {
+        event->ignore();
+        return;
+    }
+    SetCurrentCell(cell.row() + 1, cell.column() + 1);
+    setFocus(Qt::OtherFocusReason);
+    editor_->PasteText(event->mimeData()->text());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 bool EditingGrid::focusNextPrevChild(bool next)

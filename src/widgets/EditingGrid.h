@@ -8,6 +8,9 @@
 #include "widgets/CellEditor.h"
 
 class QAbstractButton;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QFocusEvent;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -69,6 +72,11 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // A text dropped on a cell other than the current one (the editor takes
+    // drops on its own) makes that cell current and is pasted there.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void PlaceEditor();
@@ -82,6 +90,9 @@ private:
     void EditorFocusChanged(const QFocusEvent& event);
     bool SwallowFocusingClick(const QMouseEvent& mouse);
     bool CornerEvent(const QEvent& event);
+    // The data cell a text drop at the event's position goes to; invalid
+    // where no text can be dropped.
+    QModelIndex TextDropCell(const QDropEvent& event) const;
     void PaintCorner();
     // A text that `cell` (of `over`) cuts off shows whole as a tooltip.
     void ShowWholeText(const QString& text, const QRect& cell, const QPoint& globalPosition, QWidget* over);

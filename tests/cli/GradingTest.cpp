@@ -350,7 +350,8 @@ TEST_F(GradingTest, ACasesFileThatIsNotARegularFileIsRefusedAtOnce)
          {(dir / "cases.fifo").string(), "/dev/zero"s, (dir / "zero.txt").string(), dir.string()}) {
         const Outcome o = Run({"--cases", path, correct});
         EXPECT_EQ(o.exitCode, 2) << path;
-        EXPECT_EQ(o.err, "sekiran-run: " + path + ": ファイルへのアクセスが拒否されました\n") << path;
+        const char* why = path == dir.string() ? "フォルダーです" : "ファイルへのアクセスが拒否されました";
+        EXPECT_EQ(o.err, "sekiran-run: " + path + ": " + why + "\n") << path;
         EXPECT_EQ(o.out, "") << path;
     }
 }

@@ -46,14 +46,14 @@ TEST_F(SekiranRunTest, FileErrorsNameTheFileAndUseTheReadersTexts)
     EXPECT_EQ(o.err, "sekiran-run: " + missing + ": ファイルが見つかりません\n");
     EXPECT_EQ(o.out, "");
 
-    // A 256th line, even an empty one, overflows the reader's line counter.
+    // A 256th line, even an empty one, is one too many.
     std::string lines;
     for (int i = 0; i < 256; ++i)
         lines += "I\t1\r\n";
     const std::string long_ = Program("long.sek", lines);
     o = Run({long_});
     EXPECT_EQ(o.exitCode, 5);
-    EXPECT_EQ(o.err, "sekiran-run: " + long_ + ": 整数のオーバーフロー\n");
+    EXPECT_EQ(o.err, "sekiran-run: " + long_ + ": プログラムが 255 行を超えています\n");
     EXPECT_EQ(o.out, "");
 
     // A link to itself has no text of its own: the system's follows the number.

@@ -1,6 +1,7 @@
 // One program run by sekiran-run: its summary, trace and limits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,27 +145,40 @@ TEST_F(SekiranRunTest, RunTimeFailuresPrintTheMessageAndTheStateLeft)
         {"I\t1\r\nJ\t0\r\n",
          {},
          3,
-         "不適切なオペランド\n",
+         ":2: 不適切なオペランド\n",
          "result\toperand\nline\t2\nsteps\t1\nyields\t1\nhole\t1\t1\n"},
         // I on line 255: the stone is in, the line and the step count stay.
         {EmptyLines(254) + "I\t1\r\n",
          {"--start", "255"},
          4,
-         "範囲チェックエラー\n",
+         ":255: 範囲チェックエラー\n",
          "result\trange\nline\t255\nsteps\t0\nyields\t1\nhole\t1\t1\n"},
         // A full hole: the overflow check fires before anything changes.
         {"I\t1\r\n",
          {"--set", "1=4294967295"},
          4,
-         "整数のオーバーフロー\n",
+         ":1: 整数のオーバーフロー\n",
          "result\toverflow\nline\t1\nsteps\t0\nyields\t1\nhole\t1\t4294967295\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.options;
-        arguments.insert(arguments.begin(), Program("failing.sek", c.program));
+        const std::string path = Program("failing.sek", c.program);
+        arguments.insert(arguments.begin(), path);
         const Outcome o = Run(arguments);
         EXPECT_EQ(o.exitCode, c.exitCode) << c.err;
-        EXPECT_EQ(o.err, c.err);
+        // The runner's name, the file and the execution line the run stopped on.
+        EXPECT_EQ(o.err, "sekiran-run: " + path + c.err);
         EXPECT_EQ(o.out, c.out);
     }
+}
+
+TEST_F(SekiranRunTest, AFolderGivenAsTheProgramSaysItIsOne)
+{
+    const std::string folder = Program("folder.sek", "");
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    const Outcome o = Run({folder});
+    EXPECT_EQ(o.exitCode, 5);
+    EXPECT_EQ(o.err, "sekiran-run: " + folder + ": フォルダーです\n");
+    EXPECT_EQ(o.out, "");
 }

@@ -17,6 +17,7 @@ class AccessibilityTest : public WindowFixture {
 
 private slots:
     void TheTitleNamesTheOpenFile();
+    void ConsoleFieldsAreDescribed();
     void CaptionsAreTexts();
     void TheFocusedCellTellsItsRowAndColumn_data();
     void TheFocusedCellTellsItsRowAndColumn();
@@ -60,6 +61,28 @@ void AccessibilityTest::TheTitleNamesTheOpenFile()
     const QStringList texts = Names(QAccessible::StaticText);
     QVERIFY2(texts.contains(QStringLiteral("プログラム（add.sek）")), qPrintable(texts.join(" | ")));
     QVERIFY(!texts.contains(QStringLiteral("プログラム（New.sek）")));
+    // The table and its cells carry the title too, for a reader that only
+    // hears the focus.
+    QCOMPARE(ProgramGrid()->accessibleName(), QStringLiteral("プログラム（add.sek）"));
+    ProgramGrid()->setFocus();
+    QAccessibleInterface* cell = Focus();
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("プログラム, 1 行, 動作"));
+    QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("プログラム（add.sek）"));
+}
+
+void AccessibilityTest::ConsoleFieldsAreDescribed()
+{
+    const std::pair<const char*, QString> descriptions[] = {
+        {"SpinEditStart", QStringLiteral("プログラムを開始する行番号")},
+        {"EditGyouNo", QStringLiteral("次に実行する行番号")},
+        {"EditStep", QStringLiteral("今まで実行したステップ数")},
+    };
+    for (const auto& [name, description] : descriptions) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Find(name));
+        QVERIFY2(field, name);
+        QCOMPARE(field->text(QAccessible::Description), description);
+    }
 }
 
 void AccessibilityTest::CaptionsAreTexts()

@@ -217,7 +217,7 @@ void DesktopTest::AccessibilityTreeNamesTheControlsAndCells()
         {"SpinEditStart", "開始行"},         {"EditGyouNo", "実行行"},          {"EditStep", "ステップ"},
         {"EditJikkou", "ステップずつ"},      {"ButtonStandBy", "開始準備 (S)"}, {"ButtonTrace", "１行実行 (T)"},
         {"ButtonRun", "連続実行 (R)"},       {"ButtonPause", "一時停止 (P)"},   {"ButtonClose", "終了"},
-        {"StringGridProgram", "プログラム"}, {"StringGridMemory", "メモリー"},
+        {"StringGridProgram", "プログラム（New.sek）"}, {"StringGridMemory", "メモリー"},
     };
     for (const auto& [name, accessibleName] : names) {
         QObject* control = Find<QObject>(name);

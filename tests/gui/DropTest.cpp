@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,7 @@ private slots:
     void TheFirstProgramFileOfSeveralOpens();
     void ANonProgramGivesOpensMessage();
     void ATextDropIsAPasteThatChangesTheProgram();
+    void ATextDroppedOnAnotherCellIsPastedThere();
 
 private:
     QTemporaryDir folder;
@@ -52,7 +54,10 @@ private:
     // the drop was taken.
     static bool Drop(QWidget* target, const QMimeData& data)
     {
-        const QPointF at = QRectF(target->rect()).center();
+        return DropAt(target, QRectF(target->rect()).center(), data);
+    }
+    static bool DropAt(QWidget* target, QPointF at, const QMimeData& data)
+    {
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -163,6 +168,34 @@ void DropTest::ATextDropIsAPasteThatChangesTheProgram()
     QVERIFY(Drop(ProgramGrid()->Editor(), link));
     QCOMPARE(form->Machine().Program.Line(3).Comment, std::string("https://example.org/a.sek"));
     QCOMPARE(FileName(), QStringLiteral("New.sek"));
+}
+
+void DropTest::ATextDroppedOnAnotherCellIsPastedThere()
+{
+    form->Machine().Program.SetLine(5, {"I", "old", ""});
+    form->RefreshFromMachine();
+    FocusCell(ProgramGrid(), 1, 1);
+    EditingGrid* grid = ProgramGrid();
+    const QModelIndex target = grid->model()->index(4, 1);
+    QMimeData text;
+    text.setText(QStringLiteral("12\r\nJ"));
+    QVERIFY(DropAt(grid->viewport(), QRectF(grid->visualRect(target)).center(), text));
+    // The whole cell is replaced, as by a paste after entering it; line 1 is untouched.
+    QCOMPARE(form->Machine().Program.Line(5).Operand, std::string("12"));
+    QCOMPARE(form->Machine().Program.Line(1).Operation, std::string());
+    QCOMPARE(grid->Row(), 5);
+    QCOMPARE(grid->Column(), 2);
+    QCOMPARE(grid->Editor()->text(), QStringLiteral("12"));
+    QVERIFY(form->Document().Modified());
+
+    // The memory takes a count the same way; the fixed column takes nothing.
+    EditingGrid* memory = MemoryGrid();
+    QMimeData count;
+    count.setText(QStringLiteral("7"));
+    QVERIFY(DropAt(memory->viewport(), QRectF(memory->visualRect(memory->model()->index(2, 0))).center(), count));
+    QCOMPARE(memory->Row(), 3);
+    QCOMPARE(memory->Editor()->text().trimmed(), QStringLiteral("7"));
+    QVERIFY(!DropAt(grid->verticalHeader()->viewport(), QPointF(5, 5), text));
 }
 
 QTEST_MAIN(DropTest)

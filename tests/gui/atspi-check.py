@@ -1,5 +1,6 @@
 """Through AT-SPI, as a screen reader: the title label names the open file,
-and the focus on a program cell is announced with its row and column.
+and the focus on a program cell is announced with its row and column and
+described by the program's title.
 Usage: atspi-check.py APPLICATION TITLE HEARD"""
 import sys
 
@@ -34,6 +35,9 @@ def focused(event):
         return
     text = event.source.queryText()
     found["heard"] = event.source.name + ": " + text.getText(0, text.characterCount)
+    # A reader speaks the description after the value: the program's title.
+    if event.source.description:
+        found["heard"] += " (" + event.source.description + ")"
     if found["title"]:
         pyatspi.Registry.stop()
 

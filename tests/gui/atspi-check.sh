@@ -19,7 +19,7 @@ here=$(dirname "$0")
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- sh -c '
   QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" "$2" &
   window=$!
-  /usr/bin/python3 "$3" "$(basename "$1")" "プログラム（add.sek）" "プログラム, 3 行, 対象: 1"
+  /usr/bin/python3 "$3" "$(basename "$1")" "プログラム（add.sek）" "プログラム, 3 行, 対象: 1 (プログラム（add.sek）)"
   status=$?
   kill $window
   wait $window 2>/dev/null
