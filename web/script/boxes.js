@@ -40,10 +40,10 @@ function ShowBox({ caption, text, icon = '', buttons: choices, cancel }) {
       const b = document.createElement('button');
       b.innerHTML = label;
       b.dataset.key = key || '';
-      b.addEventListener('click', () => close(value));
+      On(b, 'click', () => close(value));
       row.append(b);
     }
-    box.addEventListener('keydown', (e) => {
+    On(box, 'keydown', (e) => {
       e.stopPropagation();
       if (e.key === 'Escape') { e.preventDefault(); close(cancel); return; }
       if (e.key === 'Tab') {
@@ -68,6 +68,22 @@ const ApplicationTitle = 'Sekiran';
 function ErrorReport(text) {
   return ShowBox({ caption: ApplicationTitle, text, icon: 'stop', buttons: [['OK', 'ok']], cancel: 'ok' });
 }
+// The error report of what the page itself met, in the text the core's
+// errors are shown with.
+function ReportError(error) {
+  const message = String(error?.message || error);
+  let text = message;
+  try { text = Core.ReportText(message); } catch { /* the module itself failed */ }
+  return ErrorReport(text);
+}
+// Runs a handler as one event: what it throws, at once or later, is shown
+// and the page goes on.
+async function Command(f) {
+  try { await f(); } catch (error) { await ReportError(error); }
+}
+// A handler for addEventListener that runs as one such event.
+function Guard(f) { return (event) => { Command(() => f(event)); }; }
+function On(target, type, f) { target.addEventListener(type, Guard(f)); }
 function AskSave() {
   return ShowBox({ caption: '確認', text: '現在のプログラムを保存しますか', icon: '?',
     buttons: [['はい(<u>Y</u>)', 'yes', 'y'], ['いいえ(<u>N</u>)', 'no', 'n'], ['キャンセル', 'cancel']], cancel: 'cancel' });

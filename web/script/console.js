@@ -22,7 +22,7 @@ function StartLine() {
   $('SpinEditStart').value = line;
   return line;
 }
-$('SpinEditStart').addEventListener('change', StartLine);
+On($('SpinEditStart'), 'change', StartLine);
 const commands = {
   Prepare() {
     Core.Prepare(StartLine());
@@ -39,7 +39,7 @@ const commands = {
     const shown = Core.StartRun($('EditJikkou').value);
     if (shown === null) return;
     $('EditJikkou').value = shown;
-    runPending = Core.ResumeRun();
+    ResumeSlice();
     SettleProgress();
     RefreshConsole();
     RefreshMemory();
@@ -47,7 +47,7 @@ const commands = {
   },
   Pause() { Core.Pause(); },
 };
-buttons.s.addEventListener('click', () => commands.Prepare());
-buttons.t.addEventListener('click', () => commands.OneLine());
-buttons.r.addEventListener('click', () => commands.Run());
-buttons.p.addEventListener('click', () => commands.Pause());
+On(buttons.s, 'click', () => commands.Prepare());
+On(buttons.t, 'click', () => commands.OneLine());
+On(buttons.r, 'click', () => commands.Run());
+On(buttons.p, 'click', () => commands.Pause());

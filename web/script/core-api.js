@@ -19,6 +19,8 @@ const Core = (() => {
   }
   function WithText(text, f) { return WithBytes(ShiftJis.Encode(text), f); }
   function WithPath(path, f) { return WithBytes(utf8Encoder.encode(path), (p) => f(p)); }
+  const runStops = ['slice', 'ended', 'paused', 'failed', 'none'];
+  const saveResults = ['nothing', 'written', 'name wanted', 'failed'];
 
   return {
     // Loads the module; `page` answers its calls into the page.
@@ -65,8 +67,10 @@ const Core = (() => {
       const shown = WithText(stepsEach, (p, n) => module._StartRun(p, n));
       return shown ? Utf8Returned(shown) : null;
     },
-    // Goes on with the innermost run: whether a run is left to resume.
-    ResumeRun() { return module._ResumeRun() !== 0; },
+    // Goes on with the innermost run; why it came back: 'slice' (resume it
+    // after the browser's turn), 'ended', 'paused', 'failed' (reported) or
+    // 'none'. An outer run may be left after any of them (RunDepth).
+    ResumeRun() { return runStops[module._ResumeRun()]; },
 
     // The document, over the module's own files.
     Modified() { return module._Modified() !== 0; },
@@ -74,9 +78,13 @@ const Core = (() => {
     FileName() { return Utf8Returned(module._FileName()); },
     New() { module._New(); },
     Open(path) { WithPath(path, (p) => module._Open(p)); },
-    Save() { return module._Save(); },
+    // 'written' (to the module's file), 'name wanted' (Save As), 'nothing'
+    // (unchanged) or 'failed' (reported).
+    Save() { return saveResults[module._Save()]; },
     SaveAs(path) { return WithPath(path, (p) => module._SaveAs(p)); },
     OpenShared(path) { WithPath(path, (p) => module._OpenShared(p)); },
+    LargestProgramBytes() { return module._LargestProgramBytes(); },
+    ReportText(message) { return WithPath(message, (p) => Utf8Returned(module._ReportText(p))); },
     MakeFolder(path) { module.FS.mkdirTree(path); },
     WriteFile(path, bytes) { module.FS.writeFile(path, bytes); },
     ReadFile(path) { return module.FS.readFile(path); },

@@ -48,10 +48,10 @@ async function Open() {
   }
   const input = $('OpenInput');
   input.value = '';
-  input.onchange = async () => {
+  input.onchange = Guard(async () => {
     const file = input.files[0];
     if (file) await OpenBytes(file.name, new Uint8Array(await file.arrayBuffer()));
-  };
+  });
   input.click();
 }
 
@@ -85,8 +85,8 @@ async function WriteOut(path) {
 
 async function Save() {
   const result = Core.Save();
-  if (result === 1) await WriteOut(CurrentFile());
-  else if (result === 2) await SaveAs();
+  if (result === 'written') await WriteOut(CurrentFile());
+  else if (result === 'name wanted') await SaveAs();
 }
 
 async function SaveAs() {
@@ -104,9 +104,9 @@ async function SaveAs() {
 }
 
 // A program dropped onto the page opens.
-document.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
-document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
-document.addEventListener('drop', async (e) => {
+On(document, 'dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
+On(document, 'dragleave', () => document.body.classList.remove('dragging'));
+On(document, 'drop', async (e) => {
   e.preventDefault();
   document.body.classList.remove('dragging');
   const file = e.dataTransfer.files[0];
@@ -121,7 +121,9 @@ async function Close() {
   Refresh();
   window.close();
 }
-$('ButtonClose').addEventListener('click', () => Command(Close));
+On($('ButtonClose'), 'click', Close);
 window.addEventListener('beforeunload', (e) => {
-  if (Core.loaded && Core.Modified()) { e.preventDefault(); e.returnValue = ''; }
+  let modified = false;
+  try { modified = Core.loaded && Core.Modified(); } catch { modified = true; }  // a module that failed may hold work
+  if (modified) { e.preventDefault(); e.returnValue = ''; }
 });

@@ -125,7 +125,7 @@ function ColumnOf(element) {
   if (element.closest('#PanelMain')) return 'console';
   return null;  // menus and boxes move no focus between controls
 }
-document.addEventListener('focusin', (e) => {
+On(document, 'focusin', (e) => {
   const column = ColumnOf(e.target);
   if (column === null) return;
   if (column === 'memory' && !memoryHasFocus) {
@@ -165,13 +165,13 @@ function StoreProgramCell(input) {
   }
   Core.SetText(r, c, kept);
 }
-programGrid.addEventListener('keydown', (e) => {
+On(programGrid, 'keydown', (e) => {
   if (!e.target.dataset.row || e.altKey) return;
   if ((e.key.length === 1 || typedKeys.has(e.key)) && !e.isComposing) Core.ProgramKeyPress();
 });
-programGrid.addEventListener('compositionend', () => Core.ProgramKeyPress());
-programGrid.addEventListener('input', (e) => { if (e.target.dataset.row) StoreProgramCell(e.target); });
-programGrid.addEventListener('paste', (e) => {
+On(programGrid, 'compositionend', () => Core.ProgramKeyPress());
+On(programGrid, 'input', (e) => { if (e.target.dataset.row) StoreProgramCell(e.target); });
+On(programGrid, 'paste', (e) => {
   const input = e.target;
   if (!input.dataset.row) return;
   e.preventDefault();
@@ -186,7 +186,7 @@ programGrid.addEventListener('paste', (e) => {
 
 // Tab, Shift+Tab and the arrow keys move between the cells of a grid.
 function GridKeys(grid, columns, cellAt) {
-  grid.addEventListener('keydown', (e) => {
+  On(grid, 'keydown', (e) => {
     const input = e.target;
     if (!input.dataset.row || e.altKey || e.ctrlKey) return;
     let r = +input.dataset.row, c = +input.dataset.col;
@@ -216,17 +216,17 @@ GridKeys(memoryGrid, 1, (r) => memoryCells[r]);
 
 // A cell whose text does not fit shows it whole as a tooltip.
 for (const grid of [programGrid, memoryGrid])
-  grid.addEventListener('mouseover', (e) => {
+  On(grid, 'mouseover', (e) => {
     const input = e.target;
     if (input.dataset && input.dataset.row) input.title = input.scrollWidth > input.clientWidth ? input.value : '';
   });
 
 
-memoryGrid.addEventListener('input', (e) => {
+On(memoryGrid, 'input', (e) => {
   const input = e.target;
   if (!input.dataset.row) return;
   Core.SetCellText(+input.dataset.row, input.value);
 });
 // A click selects the cell's whole text, so typing replaces it.
-memoryGrid.addEventListener('mouseup', (e) => { if (e.target.dataset.row) e.target.select(); });
-memoryGrid.addEventListener('focusin', (e) => { if (e.target.dataset.row) e.target.select(); });
+On(memoryGrid, 'mouseup', (e) => { if (e.target.dataset.row) e.target.select(); });
+On(memoryGrid, 'focusin', (e) => { if (e.target.dataset.row) e.target.select(); });

@@ -34,10 +34,10 @@ function CloseMenus(restore = true) {
   }
 }
 for (const title of menuTitles) {
-  title.addEventListener('mousedown', (e) => { e.preventDefault(); title.getAttribute('aria-expanded') === 'true' ? CloseMenus() : OpenMenu(title); });
-  title.addEventListener('keydown', (e) => { if (e.key === 'Enter' || e.key === ' ' || e.key === 'ArrowDown') { e.preventDefault(); OpenMenu(title); } });
+  On(title, 'mousedown', (e) => { e.preventDefault(); title.getAttribute('aria-expanded') === 'true' ? CloseMenus() : OpenMenu(title); });
+  On(title, 'keydown', (e) => { if (e.key === 'Enter' || e.key === ' ' || e.key === 'ArrowDown') { e.preventDefault(); OpenMenu(title); } });
   const menu = $(title.getAttribute('aria-controls'));
-  menu.addEventListener('keydown', (e) => {
+  On(menu, 'keydown', (e) => {
     const items = [...menu.querySelectorAll('button')];
     const i = items.indexOf(document.activeElement);
     const t = menuTitles.indexOf(title);
@@ -54,19 +54,14 @@ for (const title of menuTitles) {
     e.preventDefault();
     e.stopPropagation();
   });
-  menu.addEventListener('mousedown', (e) => e.preventDefault());
+  On(menu, 'mousedown', (e) => e.preventDefault());
   for (const item of menu.querySelectorAll('button'))
-    item.addEventListener('click', () => {
+    On(item, 'click', () => {
       CloseMenus();
-      Command(menuCommands[item.id]);
+      return menuCommands[item.id]();
     });
 }
-document.addEventListener('mousedown', (e) => { if (!e.target.closest('#MainMenu')) CloseMenus(false); });
-
-// Runs a command as one event: what it throws is shown, and the page goes on.
-async function Command(f) {
-  try { await f(); } catch (error) { await ErrorReport(String(error.message || error)); }
-}
+On(document, 'mousedown', (e) => { if (!e.target.closest('#MainMenu')) CloseMenus(false); });
 
 // F6 and Shift+F6 move between the columns; Alt with a letter presses a
 // button without moving the focus, or opens a menu.
@@ -75,7 +70,7 @@ const columns = [
   () => memoryCells[current.memory],
   () => $('ButtonClose'),
 ];
-document.addEventListener('keydown', (e) => {
+On(document, 'keydown', (e) => {
   if (boxes.length) return;
   if (e.key === 'F6') {
     e.preventDefault();
@@ -101,7 +96,7 @@ document.addEventListener('keydown', (e) => {
 // on to the memory table and the program table (whose Tab stays inside).
 const consoleOrder = ['ButtonClose', 'SpinEditStart', 'EditGyouNo', 'EditStep', 'EditJikkou',
   'ButtonStandBy', 'ButtonTrace', 'ButtonRun', 'ButtonPause'].map($);
-$('PanelMain').addEventListener('keydown', (e) => {
+On($('PanelMain'), 'keydown', (e) => {
   if (e.key !== 'Tab' || e.altKey || e.ctrlKey) return;
   const enabled = consoleOrder.filter((c) => !c.disabled);
   const i = enabled.indexOf(document.activeElement);

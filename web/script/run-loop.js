@@ -8,10 +8,10 @@ let runPending = false;
 // turn, and painting the tables' cells costs more than the steps between.
 const RefreshMs = 250;
 let lastRefresh = 0;
-channel.port1.onmessage = () => {
+channel.port1.onmessage = Guard(() => {
   runScheduled = false;
   if (boxes.length) return;  // a modal box holds the run, as its own event loop would
-  runPending = Core.ResumeRun();
+  ResumeSlice();
   SettleProgress();
   const now = performance.now();
   if (!runPending || now - lastRefresh >= RefreshMs) {
@@ -20,7 +20,14 @@ channel.port1.onmessage = () => {
     RefreshMemory();
   }
   ScheduleRun();
-};
+});
+// One slice of the innermost run: whether it or an outer one is left to
+// resume is known also when the page's side threw during it.
+function ResumeSlice() {
+  let stop = 'failed';
+  try { stop = Core.ResumeRun(); } finally { runPending = stop === 'slice' || Core.RunDepth() > 0; }
+  return stop;
+}
 function ScheduleRun() {
   if (runPending && !runScheduled && boxes.length === 0) {
     runScheduled = true;

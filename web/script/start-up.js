@@ -28,6 +28,27 @@ const page = {
   },
   ErrorReport(text) { ErrorReport(text); },
 };
+// The core calls these inside its own calls: what one throws is reported
+// here, so that nothing unwinds through the module.
+for (const [name, f] of Object.entries(page))
+  page[name] = (...args) => {
+    try { return f(...args); } catch (error) { ReportError(error); }
+  };
+
+// A module that does not load (a blocked file, WebAssembly refused) leaves
+// every control disabled and says so; until it has started the page takes
+// no input (the body is inert).
+function LoadFailed(error) {
+  for (const control of document.querySelectorAll('button, input')) control.disabled = true;
+  const message = document.createElement('div');
+  message.id = 'LoadError';
+  message.setAttribute('role', 'alert');
+  message.textContent = '計算器の本体（core.js）を読み込めませんでした。このページは使えません。' +
+    `（${String(error?.message || error)}）`;
+  document.body.prepend(message);
+  document.body.inert = false;
+  testHook.failed = true;
+}
 
 
 // What the page's tests and its benchmark may use of its insides.
@@ -39,12 +60,14 @@ const testHook = {
   // A run of the steps-each text with its slices back to back, never
   // handing the browser its turn: the module's own speed.
   RunBackToBack(stepsEach) {
-    if (Core.StartRun(stepsEach) !== null) while (Core.ResumeRun()) { /* the next slice */ }
+    if (Core.StartRun(stepsEach) === null) return;
+    do ResumeSlice(); while (runPending);
   },
 };
 window.sekiranTest = testHook;
 
 Core.Load(page).then(async () => {
+  document.body.inert = false;
   Core.Start();
   numbersShown = false;
   Refresh();
@@ -52,4 +75,4 @@ Core.Load(page).then(async () => {
   if (location.hash.length > 1) await OpenLink(location.hash.slice(1));
   testHook.ready = true;
   document.body.dataset.ready = 'true';
-});
+}, LoadFailed).catch(ReportError);
