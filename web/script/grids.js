@@ -155,7 +155,10 @@ function Kept(field, text, room) {
   }
   return kept;
 }
+// Every change of a cell's text, however it came (keys, an input method,
+// voice, a paste or a drop), marks the program changed and stops the console.
 function StoreProgramCell(input) {
+  Core.ProgramKeyPress();
   const r = +input.dataset.row, c = +input.dataset.col;
   const kept = Kept(c, input.value, Core.FieldRoomOf(r, c));
   if (kept !== input.value) {
@@ -226,6 +229,7 @@ On(memoryGrid, 'input', (e) => {
   const input = e.target;
   if (!input.dataset.row) return;
   Core.SetCellText(+input.dataset.row, input.value);
+  shownCounts[+input.dataset.row] = null;  // it shows the typed text until the hole's count is written back
 });
 // A click selects the cell's whole text, so typing replaces it.
 On(memoryGrid, 'mouseup', (e) => { if (e.target.dataset.row) e.target.select(); });
