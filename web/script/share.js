@@ -94,7 +94,7 @@ async function OpenLink(fragment) {
   }
   const path = ModulePath('New.sek');
   Core.WriteFile(path, bytes);
-  Core.OpenShared(path);
+  try { Core.OpenShared(path); } finally { Core.Forget(path); }
   for (const [h, v] of counts) Core.SetCount(h, v);
   Refresh();
 }

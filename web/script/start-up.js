@@ -57,6 +57,8 @@ const testHook = {
   RunDepth: () => Core.RunDepth(),
   ShiftJis,
   ColumnOf,
+  // The files the module holds (none once a file is read or written).
+  ModuleFiles: () => Core.Files('/files'),
   // A run of the steps-each text with its slices back to back, never
   // handing the browser its turn: the module's own speed.
   RunBackToBack(stepsEach) {
