@@ -21,7 +21,7 @@ bool CutField(std::string& text, std::string& field)
     std::size_t end = 0;
     while (end < text.size() && text[end] != ' ' && text[end] != '\t') {
         if (end == LongestField)
-            throw OverflowError();
+            throw LongFieldError();
         ++end;
     }
     field.assign(text, 0, end);
@@ -74,7 +74,7 @@ bool LoadProgram(ProgramTable& program, const std::string& path)
     while (!reader.AtEnd()) {
         // The line counter is 8 bits: a line after line 255 overflows it.
         if (line == ProgramTable::LineCount)
-            throw OverflowError();
+            throw TooManyLinesError();
         ++line;
         std::string text = reader.ReadLine(KeptLineBytes);
         // Each field is stored as soon as it is cut, so an overlong operand keeps its operation.
