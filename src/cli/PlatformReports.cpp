@@ -44,13 +44,14 @@ std::vector<std::string> Details(const CaseView& c, const CaseOutcome* outcome, 
 
 void CodeRunnerReport::AddEntry(const Entry& entry)
 {
-    // A hidden row is not shown, but its cells stay empty all the same.
+    // A hidden row is not shown; its cells stay empty all the same, but for a file's read error.
     const bool shown = !Hidden(entry.Case) && entry.Outcome;
     const std::string expected = ExpectationsText(entry.Case.Expect);
     Write(",\n    [" + std::string(entry.Passed() ? "true" : "false") + ", " + Json(entry.Name) + ", " +
           Json(shown ? StonesText(entry.Case.Counts) : "") + ", " +
           Json(shown ? (expected.empty() ? "result=ended" : expected) : "") + ", " +
-          Json(shown ? StonesText(entry.Outcome->Left) : "") + ", " + Json(entry.Passed() ? "" : entry.What()) +
+          Json(shown ? StonesText(entry.Outcome->Left) : "") + ", " +
+          Json(entry.Passed() || (Hidden(entry.Case) && entry.Outcome) ? "" : entry.What()) +
           ", " + (Hidden(entry.Case) ? "true" : "false") + "]");
     if (Hidden(entry.Case) && !entry.Passed())
         hiddenFailed_ = true;

@@ -44,14 +44,14 @@ void Expect(GradingCase& c, Expectation::Kind kind, const Value& v)
 }
 
 // "3,4": each a hole, none twice.
-std::vector<std::uint8_t> ParseHoleList(std::string_view text)
+std::vector<std::uint8_t> ParseHoleList(const std::string_view whole)
 {
     std::vector<std::uint8_t> holes;
-    for (;;) {
+    for (std::string_view text = whole;;) {
         const std::size_t comma = std::min(text.find(','), text.size());
-        const auto hole = static_cast<std::uint8_t>(ReadNumber(text.substr(0, comma), HoleRange, "--check", text));
+        const auto hole = static_cast<std::uint8_t>(ReadNumber(text.substr(0, comma), HoleRange, "--check", whole));
         if (std::find(holes.begin(), holes.end(), hole) != holes.end())
-            throw UsageError("--check に同じ穴が2回あります: " + Quoted(text));
+            throw UsageError("--check に同じ穴が2回あります: " + Quoted(whole));
         holes.push_back(hole);
         if (comma == text.size())
             return holes;
