@@ -25,8 +25,8 @@ std::string CasesFromReference(const ProgramTable& reference, const CaseTable& i
         for (const std::uint8_t hole : holes)
             expect.push_back({Expectation::Kind::Hole, hole, RunResult::Ended, run.RunMachine().Memory.Count(hole)});
         expect.push_back({Expectation::Kind::Result, 0, result, 0});
-        const CaseView written{input.Name,   input.Line,        input.Settings, input.Counts,
-                               expect,       input.MilliPoints, input.Shown};
+        const CaseView written{input.Name, input.Line,        input.Settings, input.Counts,
+                               expect,     input.MilliPoints, input.Shown};
         text += CaseLineText(written) + "\n";
     }
     return text;

@@ -192,8 +192,8 @@ std::string Synopsis()
         {"FILE.sek --vary HOLE=A..B [--vary HOLE=C..D]",
          {"--plot", "--start", "--set", "--max-steps", "--total-steps"}},
         {"--cases CASES FILE.sek...",
-         {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--vpl-grade-max",
-          "--prairielearn", "--relative-to", "--max-steps"}},
+         {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--vpl-grade-max", "--prairielearn",
+          "--relative-to", "--max-steps"}},
         {"--cases CASES --expect-from REF.sek --check HOLES", {"--max-steps"}},
     };
     constexpr std::size_t Width = 82;

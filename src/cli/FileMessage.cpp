@@ -14,7 +14,8 @@ std::string ErrorText(const SekiranError& error)
         return std::string(error.what()) + ": ファイルの行が多すぎます (プログラムは " +
                std::to_string(ProgramTable::LineCount) + " 行まで)";
     if (dynamic_cast<const LongFieldError*>(&error))
-        return std::string(error.what()) + ": 命令かオペランドの欄が長すぎます (" + std::to_string(LongestField) + " バイトまで)";
+        return std::string(error.what()) + ": 命令かオペランドの欄が長すぎます (" + std::to_string(LongestField) +
+               " バイトまで)";
     const auto* fileError = dynamic_cast<const FileError*>(&error);
     if (!fileError || fileError->ErrorNumber() == 0)
         return error.what();

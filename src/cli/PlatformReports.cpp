@@ -51,8 +51,8 @@ void CodeRunnerReport::AddEntry(const Entry& entry)
           Json(shown ? StonesText(entry.Case.Counts) : "") + ", " +
           Json(shown ? (expected.empty() ? "result=ended" : expected) : "") + ", " +
           Json(shown ? StonesText(entry.Outcome->Left) : "") + ", " +
-          Json(entry.Passed() || (Hidden(entry.Case) && entry.Outcome) ? "" : entry.What()) +
-          ", " + (Hidden(entry.Case) ? "true" : "false") + "]");
+          Json(entry.Passed() || (Hidden(entry.Case) && entry.Outcome) ? "" : entry.What()) + ", " +
+          (Hidden(entry.Case) ? "true" : "false") + "]");
     if (Hidden(entry.Case) && !entry.Passed())
         hiddenFailed_ = true;
 }
@@ -106,8 +106,7 @@ void PrairieLearnReport::AddEntry(const Entry& entry)
     Write(std::string(entry.Number == 1 ? "" : ",\n") + "    {\"name\": " + Json(entry.Name) +
           ", \"points\": " + PointsText(entry.Passed() ? entry.Case.MilliPoints : 0) + ", \"max_points\": " +
           PointsText(entry.Case.MilliPoints) + ", \"message\": " + Json(shown && !entry.Passed() ? entry.What() : "") +
-          ", \"output\": " + (shown ? JsonLines(Details(entry.Case, entry.Outcome, entry.ReadError)) : "\"\"") +
-          "}");
+          ", \"output\": " + (shown ? JsonLines(Details(entry.Case, entry.Outcome, entry.ReadError)) : "\"\"") + "}");
 }
 
 void PrairieLearnReport::AddReadError(const FileOutcome& file)

@@ -141,8 +141,10 @@ TEST_F(PlatformReports, VplGradesInPointsAndShowsAHiddenCaseByNameOnly)
                                                         "grade 3.0\n");
     // VPL grades on the activity's maximum grade: 3 of 10 points is 30 of 100, and 1 of 7 rounds to a thousandth.
     const std::string out = dir.Path("report");
-    for (const auto& [max, grade] : {std::pair{"100", "Grade :=>> 30\n"}, {"7", "Grade :=>> 2.1\n"},
-                                     {"100.00000", "Grade :=>> 30\n"}, {"0", "Grade :=>> 0\n"}}) {
+    for (const auto& [max, grade] : {std::pair{"100", "Grade :=>> 30\n"},
+                                     {"7", "Grade :=>> 2.1\n"},
+                                     {"100.00000", "Grade :=>> 30\n"},
+                                     {"0", "Grade :=>> 0\n"}}) {
         EXPECT_EQ(RunChild(dir.Path(), {Runner, "--cases", cases, multiply, "--vpl", out, "--vpl-grade-max", max}).Exit,
                   7);
         const std::string text = ReadBytes(out);
@@ -160,8 +162,7 @@ TEST_F(PlatformReports, PrairieLearnScoresFromZeroToOneAndRefusesAnUnreadableSub
                   ": 3x4 2 2 '' 'Starting stones: 1=3 2=4\\nExpected: 3=12\\nGot: 2=4 3=12\\n'\n" + multiply +
                   ": fast 0 3 'steps: got 105, want <=100' 'Starting stones: 1=3 2=4\\nExpected: 3=12 "
                   "steps<=100\\nGot: 2=4 3=12\\nsteps: got 105, want <=100\\n'\n" +
-                  multiply +
-                  ": secret 0 4 '' ''\n" + multiply + ": later 1 1 '' ''\n");
+                  multiply + ": secret 0 4 '' ''\n" + multiply + ": later 1 1 '' ''\n");
     const std::string missing = dir.Path("missing.sek");
     const std::string read = Report("--prairielearn", missing, PrairieLearnReader);
     EXPECT_EQ(read.substr(0, read.find('\n')), "gradable False score 0 " + missing + ": ファイルが見つかりません");

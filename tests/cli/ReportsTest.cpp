@@ -107,15 +107,16 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
     const Finished jsonRead = RunChild(dir.Path(), {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
     // A visible case shows its stones, what it expects and what the program left.
-    EXPECT_EQ(jsonRead.Out, multiply + ": 3x4 1.5 1.5 passed 'Starting stones: 1=3 2=4\\nExpected: 3=12\\nGot: 2=4 3=12\\n'\n" +
-                                multiply +
-                                ": fast 0 0.25 failed 'Starting stones: 1=3 2=4\\nExpected: 3=11 steps<=100\\nGot: 2=4 "
-                                "3=12\\nhole 3: got 12, want 11\\nsteps: got 105, want <=100\\n'\n" +
-                                multiply + ": zero 1 1 passed 'Starting stones: 2=4\\nExpected: 3=0\\nGot: 2=4\\n'\n" +
-                                missing + ": 3x4 0 1.5 failed 'ファイルが見つかりません'\n" + missing +
-                                ": fast 0 0.25 failed 'ファイルが見つかりません'\n" + missing +
-                                ": zero 0 1 failed 'ファイルが見つかりません'\n"
-                                "score 2.5\n");
+    EXPECT_EQ(jsonRead.Out,
+              multiply + ": 3x4 1.5 1.5 passed 'Starting stones: 1=3 2=4\\nExpected: 3=12\\nGot: 2=4 3=12\\n'\n" +
+                  multiply +
+                  ": fast 0 0.25 failed 'Starting stones: 1=3 2=4\\nExpected: 3=11 steps<=100\\nGot: 2=4 "
+                  "3=12\\nhole 3: got 12, want 11\\nsteps: got 105, want <=100\\n'\n" +
+                  multiply + ": zero 1 1 passed 'Starting stones: 2=4\\nExpected: 3=0\\nGot: 2=4\\n'\n" + missing +
+                  ": 3x4 0 1.5 failed 'ファイルが見つかりません'\n" + missing +
+                  ": fast 0 0.25 failed 'ファイルが見つかりません'\n" + missing +
+                  ": zero 0 1 failed 'ファイルが見つかりません'\n"
+                  "score 2.5\n");
 
     // JUnit keeps its form: points are not in it.
     const Finished lint = RunChild(dir.Path(), {"xmllint", "--noout", junit});
@@ -138,9 +139,8 @@ TEST_F(Reports, NamesThatNeedEscapingReadBackWhole)
     EXPECT_NE(tapRead.Out.find("errors 0\n"), std::string::npos);
     const Finished jsonRead = RunChild(dir.Path(), {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
-    EXPECT_EQ(jsonRead.Out,
-              dir.Path() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed "
-                           "'Starting stones: 1=2\\nExpected: 2=2\\nGot: 2=2\\n'\nscore 1\n");
+    EXPECT_EQ(jsonRead.Out, dir.Path() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed "
+                                         "'Starting stones: 1=2\\nExpected: 2=2\\nGot: 2=2\\n'\nscore 1\n");
 }
 
 TEST_F(Reports, PointsMustBeAPlainNumberOnce)
@@ -171,8 +171,10 @@ TEST_F(Reports, PointsMustBeAPlainNumberOnce)
     // Cases all worth nothing give no score to report; the reports without scores grade them.
     const Finished nothing = Grade("free: 1=1 -> 2=1 points=0\n", {Examples + "/add.sek"});
     EXPECT_EQ(nothing.Exit, 2);
-    EXPECT_NE(nothing.Err.find("m.cases: どのケースも 0 点なので、点数の報告は書けません"), std::string::npos) << nothing.Err;
-    EXPECT_EQ(RunChild(dir.Path(), {Runner, "--cases", dir.Path("m.cases"), Examples + "/add.sek", "--tap", tap}).Exit, 0);
+    EXPECT_NE(nothing.Err.find("m.cases: どのケースも 0 点なので、点数の報告は書けません"), std::string::npos)
+        << nothing.Err;
+    EXPECT_EQ(RunChild(dir.Path(), {Runner, "--cases", dir.Path("m.cases"), Examples + "/add.sek", "--tap", tap}).Exit,
+              0);
 }
 
 TEST_F(Reports, NoReportReplacesAnInput)

@@ -54,7 +54,8 @@ TEST_F(SekiranRunTest, FileErrorsNameTheFileAndUseTheReadersTexts)
     o = Run({long_});
     EXPECT_EQ(o.exitCode, 5);
     // The window's message, and what it means for the file.
-    EXPECT_EQ(o.err, "sekiran-run: " + long_ + ": 整数のオーバーフロー: ファイルの行が多すぎます (プログラムは 255 行まで)\n");
+    EXPECT_EQ(o.err,
+              "sekiran-run: " + long_ + ": 整数のオーバーフロー: ファイルの行が多すぎます (プログラムは 255 行まで)\n");
     EXPECT_EQ(o.out, "");
     const std::string wide = Program("wide.sek", std::string(255, 'I') + "\t1\r\n");
     o = Run({wide});

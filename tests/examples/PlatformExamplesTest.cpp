@@ -123,7 +123,8 @@ TEST_F(PlatformExamples, VplEvaluationPrintsTheGradeLast)
     const Finished right = inFolder("./vpl_execution");
     EXPECT_EQ(right.Out.substr(right.Out.rfind('\n', right.Out.size() - 2) + 1), "Grade :=>> 100\n") << right.Out;
     // A Moodle scale in place of a maximum grade: the points earned.
-    std::ofstream(dir.Path("vpl_environment.sh")) << "export VPL_SUBFILE0='$(touch made) --x.sek'\nexport VPL_GRADEMAX=-3\n";
+    std::ofstream(dir.Path("vpl_environment.sh"))
+        << "export VPL_SUBFILE0='$(touch made) --x.sek'\nexport VPL_GRADEMAX=-3\n";
     const Finished scale = inFolder("./vpl_execution");
     EXPECT_EQ(scale.Out.substr(scale.Out.rfind('\n', scale.Out.size() - 2) + 1), "Grade :=>> 6\n") << scale.Out;
 }
