@@ -40,6 +40,7 @@ work=$(mktemp -d "$build/packaging/clean-root.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root=$work/root
 cp -a "$cache" "$root"
+chroot "$root" /bin/true 2>/dev/null || skip "chroot is refused here"
 
 failures=0
 fail() {
