@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const unsigned char choice = parts[i].empty() ? 0 : static_cast<unsigned char>(parts[i][0]);
         GradingCase c;
         c.Name = parts[i];
-        c.Points = choice % 5;
+        c.MilliPoints = choice % 5 * 250;
         c.Shown = static_cast<Visibility>(choice / 5 % 4);
         cases.Add(c);
         const bool passed = choice & 0x80;
@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     write(TapReport(folder + "/tap", cases, 2));
     CheckTap(fuzz::FileText(folder + "/tap"), 2 * cases.Size());
-    write(VplReport(folder + "/vpl", cases));
+    write(VplReport(folder + "/vpl", cases, std::nullopt));
     CheckVpl(fuzz::FileText(folder + "/vpl"), 2 * cases.Size());
     write(GradescopeReport(folder + "/gradescope", cases));
     write(CodeRunnerReport(folder + "/coderunner", cases));

@@ -9,7 +9,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool openbox
   dbus-daemon at-spi2-core python3-pyatspi
-  dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
+  dpkg-dev file desktop-file-utils appstream lintian man-db groff-base debootstrap
   emscripten chromium
 )
 # Node and npm may come from another source than Debian (whose npm conflicts

@@ -118,7 +118,7 @@ void CaseTable::Add(const GradingCase& c)
     names_ += c.Name;
     counts_.insert(counts_.end(), c.Counts.begin(), c.Counts.end());
     expect_.insert(expect_.end(), c.Expect.begin(), c.Expect.end());
-    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), c.Points, end(names_.size()), end(counts_.size()),
+    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), c.MilliPoints, end(names_.size()), end(counts_.size()),
                       end(expect_.size()), c.Shown});
     Index(cases_.size() - 1);
 }
@@ -135,7 +135,7 @@ CaseView CaseTable::operator[](std::size_t i) const
             c.Settings,
             span(counts_, before ? before->CountsEnd : 0, c.CountsEnd),
             span(expect_, before ? before->ExpectEnd : 0, c.ExpectEnd),
-            c.Points,
+            c.MilliPoints,
             c.Shown};
 }
 

@@ -41,8 +41,9 @@ struct GradingCase {
     std::vector<HoleCount> Counts;
     // In the order written; a case that names no result expects `ended`, last.
     std::vector<Expectation> Expect;
-    // What passing the case is worth in a report that gives scores.
-    std::uint32_t Points = 1;
+    // What passing the case is worth in a report that gives scores, in
+    // thousandths of a point (see Points.h).
+    std::uint32_t MilliPoints = 1000;
     Visibility Shown = Visibility::Visible;
 };
 
@@ -53,7 +54,7 @@ struct CaseView {
     const RunSettings& Settings;
     std::span<const HoleCount> Counts;
     std::span<const Expectation> Expect;
-    std::uint32_t Points;
+    std::uint32_t MilliPoints;
     Visibility Shown;
 };
 
@@ -72,7 +73,7 @@ private:
     struct Packed {
         RunSettings Settings;
         std::uint32_t Line;
-        std::uint32_t Points;
+        std::uint32_t MilliPoints;
         // Where the case's part of each array ends; the previous case's end is its start.
         std::uint32_t NameEnd;
         std::uint32_t CountsEnd;

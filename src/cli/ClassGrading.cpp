@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/CasesFile.h"
+#include "cli/FileMessage.h"
 #include "cli/Grading.h"
 #include "cli/GradingProgress.h"
 #include "cli/GradingRecords.h"
@@ -16,6 +17,18 @@
 
 namespace sekiran {
 
+namespace {
+
+bool HasPoints(const CaseTable& cases)
+{
+    for (std::size_t i = 0; i < cases.Size(); ++i)
+        if (cases[i].MilliPoints != 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::ostream& out, std::ostream& err)
 {
     CaseTable cases;
@@ -23,6 +36,12 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
         cases = ReadCases(*line.Cases);
     } catch (const UsageError& error) {
         err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
+        return ExitCode::Usage;
+    }
+    // A score out of nothing means nothing: each platform would show it its own way.
+    if ((line.Gradescope || line.CodeRunner || line.Vpl || line.PrairieLearn) && !HasPoints(cases)) {
+        err << "sekiran-run: "
+            << terminal.FromMessage(AboutFile(*line.Cases, "どのケースも 0 点なので、点数の報告は書けません")) << '\n';
         return ExitCode::Usage;
     }
     // A report on standard output takes the place of the records.
@@ -42,7 +61,7 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
     if (line.CodeRunner)
         reports.push_back(std::make_unique<CodeRunnerReport>(*line.CodeRunner, cases));
     if (line.Vpl)
-        reports.push_back(std::make_unique<VplReport>(*line.Vpl, cases));
+        reports.push_back(std::make_unique<VplReport>(*line.Vpl, cases, line.VplGradeMax));
     if (line.PrairieLearn)
         reports.push_back(std::make_unique<PrairieLearnReport>(*line.PrairieLearn, cases));
     for (const auto& report : reports)
@@ -50,7 +69,7 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
     GradingProgress progress(line.Files.size(), isatty(STDERR_FILENO) == 1, err, terminal);
     writers.push_back(&progress);
     GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
-               line.Jobs.value_or(HardwareThreads()), writers);
+               line.Jobs.value_or(HardwareThreads()), writers, line.RelativeTo);
     return records.AllPassed() ? ExitCode::Ended : ExitCode::CasesFailed;
 }
 

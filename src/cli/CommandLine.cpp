@@ -118,7 +118,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError(std::string(gradingOption) + " は --cases と一緒に使います");
     if (!line.Cases && line.Files.size() > 1)
         throw UsageError("プログラムファイルは1つだけ指定してください: " + Quoted(line.Files[1]));
-    if (line.Files.empty() && !line.Help)
+    if (line.ExpectFrom) {
+        if (line.Check.empty())
+            throw UsageError("--expect-from には期待にする穴の --check が要ります");
+        if (!line.Files.empty())
+            throw UsageError("--expect-from では採点するファイルは指定しません: " + Quoted(line.Files[0]));
+        if (const std::vector<ReportName> reports = ReportNames(line); !reports.empty())
+            throw UsageError(std::string("--expect-from と ") + reports[0].Option + " は一緒に使えません");
+    } else if (!line.Check.empty()) {
+        throw UsageError("--check は --expect-from と一緒に使います");
+    }
+    if (line.VplGradeMax && !line.Vpl)
+        throw UsageError("--vpl-grade-max は --vpl と一緒に使います");
+    if (line.Files.empty() && !line.Help && !line.ExpectFrom)
         throw UsageError("プログラムファイルを指定してください");
     CheckSweep(line);
     return line;
@@ -180,7 +192,9 @@ std::string Synopsis()
         {"FILE.sek --vary HOLE=A..B [--vary HOLE=C..D]",
          {"--plot", "--start", "--set", "--max-steps", "--total-steps"}},
         {"--cases CASES FILE.sek...",
-         {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--prairielearn", "--max-steps"}},
+         {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--vpl-grade-max", "--prairielearn",
+          "--relative-to", "--max-steps"}},
+        {"--cases CASES --expect-from REF.sek --check HOLES", {"--max-steps"}},
     };
     constexpr std::size_t Width = 82;
     const std::string indent(19, ' ');

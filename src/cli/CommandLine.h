@@ -37,6 +37,15 @@ struct CommandLine {
     std::optional<std::string> CodeRunner;
     std::optional<std::string> Vpl;
     std::optional<std::string> PrairieLearn;
+    // The VPL grade's maximum in thousandths of a point: the grade is scaled to it.
+    std::optional<std::uint64_t> VplGradeMax;
+    // File names in the records and reports relative to this folder.
+    std::optional<std::string> RelativeTo;
+
+    // Writing cases: every case of Cases run on this reference program, with
+    // the stones it leaves in the Check holes as the expectations.
+    std::optional<std::string> ExpectFrom;
+    std::vector<std::uint8_t> Check;
 };
 
 // A report the command line asks for: its option and the name given.

@@ -12,7 +12,11 @@ namespace sekiran {
 std::string ErrorText(const SekiranError& error)
 {
     if (dynamic_cast<const TooManyLinesError*>(&error))
-        return "プログラムが " + std::to_string(ProgramTable::LineCount) + " 行を超えています";
+        return std::string(error.what()) + ": ファイルの行が多すぎます (プログラムは " +
+               std::to_string(ProgramTable::LineCount) + " 行まで)";
+    if (dynamic_cast<const LongFieldError*>(&error))
+        return std::string(error.what()) + ": 命令かオペランドの欄が長すぎます (" + std::to_string(LongestField) +
+               " バイトまで)";
     const auto* fileError = dynamic_cast<const FileError*>(&error);
     if (fileError && fileError->Cause() == EISDIR)
         return "フォルダーです";

@@ -12,6 +12,7 @@
 #include "cli/FileMessage.h"
 #include "cli/ReportWriter.h"
 #include "cli/QuietRun.h"
+#include "cli/RelativeName.h"
 #include "text/TerminalText.h"
 #include "files/ProgramFile.h"
 
@@ -36,7 +37,16 @@ private:
     std::vector<UnmetExpectation> list_;
 };
 
-UnmetList Compare(const CaseView& c, const Machine& machine, RunResult result)
+// "max-steps" says what stopped the run: the step limit of the case.
+std::string ResultText(RunResult result, std::uint32_t maxSteps)
+{
+    std::string text(RunResultName(result));
+    if (result == RunResult::MaxSteps)
+        text += " (the step limit of " + std::to_string(maxSteps) + " steps was reached)";
+    return text;
+}
+
+UnmetList Compare(const CaseView& c, const Machine& machine, RunResult result, std::uint32_t maxSteps)
 {
     UnmetList unmet;
     const auto hole = [&](int h, std::uint64_t want) {
@@ -57,7 +67,7 @@ UnmetList Compare(const CaseView& c, const Machine& machine, RunResult result)
             break;
         case Expectation::Kind::Result:
             if (result != e.Result)
-                unmet.Add("result", std::string(RunResultName(result)), std::string(RunResultName(e.Result)));
+                unmet.Add("result", ResultText(result, maxSteps), std::string(RunResultName(e.Result)));
             break;
         case Expectation::Kind::Steps:
             if (machine.Step() != e.Value)
@@ -82,15 +92,19 @@ CaseOutcome GradeCase(const CaseView& c, const ProgramTable& program, std::uint3
     QuietRun run(settings, c.Counts, terminal);
     run.RunMachine().Program = program;
     const RunResult result = run.Run();
-    UnmetList unmet = Compare(c, run.RunMachine(), result);
-    CaseOutcome outcome{c.Name, unmet.List().empty(), std::move(unmet.Text()), std::move(unmet.List())};
+    UnmetList unmet = Compare(c, run.RunMachine(), result, *settings.MaxSteps);
+    CaseOutcome outcome{c.Name, unmet.List().empty(), std::move(unmet.Text()), std::move(unmet.List()), {}};
+    for (int h = 1; h <= HoleMemory::HoleCount; ++h)
+        if (const std::uint32_t count = run.RunMachine().Memory.Count(h); count != 0)
+            outcome.Left.push_back({static_cast<std::uint8_t>(h), count});
     return outcome;
 }
 
-FileOutcome Grade(const std::string& path, const CaseTable& cases, std::uint32_t maxSteps, const TerminalText& terminal)
+FileOutcome Grade(const std::string& path, const CaseTable& cases, std::uint32_t maxSteps, const TerminalText& terminal,
+                  const std::optional<std::string>& relativeTo)
 {
     FileOutcome outcome;
-    outcome.File = path;
+    outcome.File = relativeTo ? RelativeName(path, *relativeTo) : path;
     outcome.Total = cases.Size();
     ProgramTable program;
     try {
@@ -181,7 +195,7 @@ private:
 }  // namespace
 
 void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps, unsigned jobs,
-                const std::vector<ReportWriter*>& writers)
+                const std::vector<ReportWriter*>& writers, const std::optional<std::string>& relativeTo)
 {
     // No more threads than can run at once with some to spare, since each
     // holds its machines: more would only take memory.
@@ -195,7 +209,7 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
         try {
             const TerminalText terminal("UTF-8");
             while (const auto i = handOver.Take())
-                handOver.Give(*i, Grade(files[*i], cases, maxSteps, terminal));
+                handOver.Give(*i, Grade(files[*i], cases, maxSteps, terminal, relativeTo));
         } catch (...) {
             handOver.Fail(std::current_exception());
         }

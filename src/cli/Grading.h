@@ -29,9 +29,12 @@ struct CaseOutcome {
     std::string What;
     // The same one by one, in the same order.
     std::vector<UnmetExpectation> Unmet;
+    // The holes that held stones when the run finished, in the order of their numbers.
+    std::vector<HoleCount> Left;
 };
 
 struct FileOutcome {
+    // The file's name as the records and reports show it.
     std::string File;
     // The reader's message (UTF-8) when the file could not be read; then
     // Cases is empty and every case counts as failed.
@@ -48,9 +51,10 @@ class ReportWriter;
 // Reads each file once and runs every case from a fresh machine holding it;
 // `maxSteps` is the limit of a case that names none. Grades the files on
 // `jobs` threads, each with machines of its own, and hands each outcome to
-// every writer in the order of `files`, whatever the number of threads.
+// every writer in the order of `files`, whatever the number of threads. With
+// `relativeTo`, each outcome names its file relative to that folder.
 void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, std::uint32_t maxSteps, unsigned jobs,
-                const std::vector<ReportWriter*>& writers);
+                const std::vector<ReportWriter*>& writers, const std::optional<std::string>& relativeTo = std::nullopt);
 
 // Grading never starts more threads than this many per hardware thread.
 inline constexpr unsigned MaxThreadsPerHardwareThread = 8;

@@ -18,6 +18,16 @@ std::string Json(std::string_view text)
     return out + '"';
 }
 
+std::string JsonLines(const std::vector<std::string>& lines)
+{
+    std::string out = "\"";
+    for (const std::string& line : lines) {
+        const std::string quoted = Json(line);
+        out += quoted.substr(1, quoted.size() - 2) + "\\n";
+    }
+    return out + '"';
+}
+
 std::string JsonFraction(std::uint64_t part, std::uint64_t whole)
 {
     if (whole == 0 || part == whole)

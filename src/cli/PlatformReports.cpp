@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "cli/CaseText.h"
 #include "cli/FileMessage.h"
 #include "cli/JsonText.h"
+#include "cli/Points.h"
 #include "text/TerminalText.h"
 
 namespace sekiran {
@@ -30,34 +32,29 @@ std::string Html(std::string_view text)
     return out;
 }
 
-// The unmet expectations one a line, or the reader's message.
-std::vector<std::string> Details(const CaseOutcome* outcome, const std::string* readError)
+// A visible case's stones, expectations and what the program left, or the reader's message.
+std::vector<std::string> Details(const CaseView& c, const CaseOutcome* outcome, const std::string* readError)
 {
     if (!outcome)
         return {*readError};
-    std::vector<std::string> lines;
-    for (const UnmetExpectation& u : outcome->Unmet)
-        lines.push_back(u.What + ": got " + u.Got + ", want " + u.Want);
-    return lines;
-}
-
-// Lines as one JSON string, each ending in a line end.
-std::string JsonLines(const std::vector<std::string>& lines)
-{
-    std::string out = "\"";
-    for (const std::string& line : lines) {
-        const std::string quoted = Json(line);
-        out += quoted.substr(1, quoted.size() - 2) + "\\n";
-    }
-    return out + '"';
+    return CaseDetailLines(c, *outcome);
 }
 
 }  // namespace
 
 void CodeRunnerReport::AddEntry(const Entry& entry)
 {
+    // A hidden row is not shown; its cells stay empty all the same, but for a file's read error.
+    const bool shown = !Hidden(entry.Case) && entry.Outcome;
+    const std::string expected = ExpectationsText(entry.Case.Expect);
     Write(",\n    [" + std::string(entry.Passed() ? "true" : "false") + ", " + Json(entry.Name) + ", " +
-          Json(entry.Passed() ? "" : entry.What()) + ", " + (Hidden(entry.Case) ? "true" : "false") + "]");
+          Json(shown ? StonesText(entry.Case.Counts) : "") + ", " +
+          Json(shown ? (expected.empty() ? "result=ended" : expected) : "") + ", " +
+          Json(shown ? StonesText(entry.Outcome->Left) : "") + ", " +
+          Json(entry.Passed() || (Hidden(entry.Case) && entry.Outcome) ? "" : entry.What()) + ", " +
+          (Hidden(entry.Case) ? "true" : "false") + "]");
+    if (Hidden(entry.Case) && !entry.Passed())
+        hiddenFailed_ = true;
 }
 
 void CodeRunnerReport::AddReadError(const FileOutcome& file)
@@ -70,7 +67,11 @@ std::string CodeRunnerReport::Head() const
     std::string head = "{\n  \"fraction\": " + JsonFraction(Score(), MaxScore()) + ",\n";
     if (!prologue_.empty())
         head += "  \"prologuehtml\": " + Json(prologue_) + ",\n";
-    return head + "  \"testresults\": [\n    [\"iscorrect\", \"Test\", \"Result\", \"ishidden\"]";
+    // The words CodeRunner's own graders show under the table.
+    if (hiddenFailed_)
+        head += "  \"epiloguehtml\": \"<p>Your code failed one or more hidden tests.</p>\",\n";
+    return head + "  \"testresults\": [\n    [\"iscorrect\", \"Test\", \"Stones\", \"Expected\", \"Got\", "
+                  "\"Result\", \"ishidden\"]";
 }
 
 std::string CodeRunnerReport::Tail() const
@@ -86,7 +87,7 @@ void VplReport::AddEntry(const Entry& entry)
         // A title line starts with '-', a preformatted one with '>'; no line is a bare tag.
         lines += "<|--\n-" + name + '\n';
         if (!Hidden(entry.Case) || !entry.Outcome)
-            for (const std::string& line : Details(entry.Outcome, entry.ReadError))
+            for (const std::string& line : Details(entry.Case, entry.Outcome, entry.ReadError))
                 lines += '>' + Printable(line) + '\n';
         lines += "--|>\n";
     }
@@ -95,16 +96,17 @@ void VplReport::AddEntry(const Entry& entry)
 
 std::string VplReport::Tail() const
 {
-    return "Grade :=>> " + std::to_string(Score()) + '\n';
+    const std::uint64_t grade = gradeMax_ ? ScaledPoints(Score(), MaxScore(), *gradeMax_) : Score();
+    return "Grade :=>> " + PointsText(grade) + '\n';
 }
 
 void PrairieLearnReport::AddEntry(const Entry& entry)
 {
-    const bool shown = !entry.Passed() && (!Hidden(entry.Case) || !entry.Outcome);
+    const bool shown = !Hidden(entry.Case) || !entry.Outcome;
     Write(std::string(entry.Number == 1 ? "" : ",\n") + "    {\"name\": " + Json(entry.Name) +
-          ", \"points\": " + std::to_string(entry.Passed() ? entry.Case.Points : 0) + ", \"max_points\": " +
-          std::to_string(entry.Case.Points) + ", \"message\": " + Json(shown ? entry.What() : "") +
-          ", \"output\": " + (shown ? JsonLines(Details(entry.Outcome, entry.ReadError)) : "\"\"") + "}");
+          ", \"points\": " + PointsText(entry.Passed() ? entry.Case.MilliPoints : 0) + ", \"max_points\": " +
+          PointsText(entry.Case.MilliPoints) + ", \"message\": " + Json(shown && !entry.Passed() ? entry.What() : "") +
+          ", \"output\": " + (shown ? JsonLines(Details(entry.Case, entry.Outcome, entry.ReadError)) : "\"\"") + "}");
 }
 
 void PrairieLearnReport::AddReadError(const FileOutcome& file)

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "cli/CaseText.h"
 #include "cli/JsonText.h"
+#include "cli/Points.h"
 #include "text/TerminalText.h"
 
 namespace sekiran {
@@ -50,9 +52,9 @@ void ScoredReport::Add(const FileOutcome& file)
         const CaseOutcome* outcome = file.Error ? nullptr : &file.Cases[i];
         const Entry entry{++entries_, file.File + ": " + std::string(c.Name), c, outcome,
                           file.Error ? &*file.Error : nullptr};
-        maxScore_ += c.Points;
+        maxScore_ += c.MilliPoints;
         if (entry.Passed())
-            score_ += c.Points;
+            score_ += c.MilliPoints;
         AddEntry(entry);
     }
     output_.Flush();
@@ -68,8 +70,11 @@ void GradescopeReport::AddEntry(const Entry& entry)
 {
     const bool passed = entry.Passed();
     Write(std::string(entry.Number == 1 ? "" : ",\n") + "    {\"name\": " + Json(entry.Name) + ", \"score\": " +
-          std::to_string(passed ? entry.Case.Points : 0) + ", \"max_score\": " + std::to_string(entry.Case.Points) +
-          ", \"status\": \"" + (passed ? "passed" : "failed") + "\", \"output\": " + Json(entry.What()));
+          PointsText(passed ? entry.Case.MilliPoints : 0) + ", \"max_score\": " + PointsText(entry.Case.MilliPoints) +
+          ", \"status\": \"" + (passed ? "passed" : "failed") + "\", \"output\": " +
+          (entry.Outcome && entry.Case.Shown == Visibility::Visible
+               ? JsonLines(CaseDetailLines(entry.Case, *entry.Outcome))
+               : Json(entry.What())));
     if (entry.Case.Shown != Visibility::Visible)
         Write(", \"visibility\": \"" + std::string(VisibilityName(entry.Case.Shown)) + '"');
     Write("}");
@@ -81,7 +86,7 @@ std::string GradescopeReport::Head() const
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%lld.%03lld", static_cast<long long>(milliseconds / 1000),
                   static_cast<long long>(milliseconds % 1000));
-    return "{\n  \"score\": " + std::to_string(Score()) + ",\n  \"execution_time\": " + seconds + ",\n  \"tests\": [\n";
+    return "{\n  \"score\": " + PointsText(Score()) + ",\n  \"execution_time\": " + seconds + ",\n  \"tests\": [\n";
 }
 
 std::string GradescopeReport::Tail() const
@@ -113,7 +118,7 @@ void TapReport::AddEntry(const Entry& entry)
             lines += "  want:\n";
             for (const UnmetExpectation& u : entry.Outcome->Unmet)
                 lines += "    " + Yaml(u.What) + ": " + Yaml(u.Want) + '\n';
-            lines += "  points: " + std::to_string(entry.Case.Points) + "\n  ...\n";
+            lines += "  points: " + PointsText(entry.Case.MilliPoints) + "\n  ...\n";
         }
     }
     Write(lines);

@@ -47,7 +47,7 @@ protected:
 
     void Write(std::string_view bytes) { output_.Write(bytes); }
     std::size_t Entries() const { return entries_; }
-    // The points of the passed cases, and of all of them.
+    // The points of the passed cases, and of all of them, in thousandths.
     std::uint64_t Score() const { return score_; }
     std::uint64_t MaxScore() const { return maxScore_; }
     // Since the report was begun, at the start of the grading.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CasesFromReference.h"
 #include "cli/ClassGrading.h"
 #include "cli/ExitCode.h"
 #include "cli/ReportWriteError.h"
@@ -50,6 +51,8 @@ int Main(int argc, char** argv)
     try {
         if (line.Help) {
             std::cout << terminal->FromMessage(UsageText());
+        } else if (line.ExpectFrom) {
+            code = WriteCasesFromReference(line, *terminal, std::cout, std::cerr);
         } else if (line.Cases) {
             code = GradeClass(line, *terminal, std::cout, std::cerr);
         } else if (!line.Vary.empty()) {

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "cli/CasesFile.h"
 #include "cli/CommandLine.h"
 #include "cli/Grading.h"
+#include "cli/Points.h"
 #include "cli/Sweep.h"
 #include "machine/Limits.h"
 
@@ -22,6 +24,8 @@ constexpr NumberRange LineRange{1, MachineLimits::LastLine, "行番号"};
 constexpr NumberRange StepRange{0, UINT32_MAX, "ステップ数"};
 // The window's yield interval is a signed 32-bit number.
 constexpr NumberRange IntervalRange{0, INT32_MAX, "ステップ数"};
+// Points and grades in thousandths stay within 32 bits.
+constexpr NumberRange PointsRange{0, 1000000, "点数"};
 
 std::uint8_t Line(const Value& v)
 {
@@ -37,6 +41,22 @@ constexpr std::string_view OthersChoices[] = {"0"};
 void Expect(GradingCase& c, Expectation::Kind kind, const Value& v)
 {
     c.Expect.push_back({kind, v.Hole, RunResult::Ended, Count(v)});
+}
+
+// "3,4": each a hole, none twice.
+std::vector<std::uint8_t> ParseHoleList(const std::string_view whole)
+{
+    std::vector<std::uint8_t> holes;
+    for (std::string_view text = whole;;) {
+        const std::size_t comma = std::min(text.find(','), text.size());
+        const auto hole = static_cast<std::uint8_t>(ReadNumber(text.substr(0, comma), HoleRange, "--check", whole));
+        if (std::find(holes.begin(), holes.end(), hole) != holes.end())
+            throw UsageError("--check に同じ穴が2回あります: " + Quoted(whole));
+        holes.push_back(hole);
+        if (comma == text.size())
+            return holes;
+        text.remove_prefix(comma + 1);
+    }
 }
 
 constexpr auto NoOption = nullptr;
@@ -102,6 +122,19 @@ const SettingRow Rows[] = {
     {"--prairielearn", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
      [](CommandLine& c, const Value& v) { c.PrairieLearn = std::string(v.Text); }, NoKey, "OUT.json",
      "PrairieLearn の results.json も書く"},
+    {"--vpl-grade-max", "", CaseSide::None, RunMode::Grading, ValueForm::Points, PointsRange, {}, "",
+     [](CommandLine& c, const Value& v) { c.VplGradeMax = v.Number; }, NoKey, "G",
+     "--vpl の成績を満点 G に換算する (VPL の VPL_GRADEMAX を渡す)"},
+    {"--relative-to", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.RelativeTo = std::string(v.Text); }, NoKey, "DIR",
+     "記録と報告のファイル名を DIR からの相対名で書く\n(DIR の外のファイルは指定したとおり)"},
+    {"--expect-from", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.ExpectFrom = std::string(v.Text); }, NoKey, "REF.sek",
+     "採点せず、CASES の各ケースを REF.sek で実行して --check の穴に\n"
+     "残った石の数を期待としたケースファイルを標準出力に書く"},
+    {"--check", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
+     [](CommandLine& c, const Value& v) { c.Check = ParseHoleList(v.Text); }, NoKey, "HOLES",
+     "--expect-from で期待にする穴 (3 や 3,4)"},
 
     {"", "steps", CaseSide::Expect, RunMode::Both, ValueForm::Number, StepRange, {}, "steps", NoOption,
      [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::Steps, v); }},
@@ -113,8 +146,8 @@ const SettingRow Rows[] = {
      [](GradingCase& c, const Value& v) {
          c.Expect.push_back({Expectation::Kind::Result, 0, static_cast<RunResult>(v.Number), 0});
      }},
-    {"", "points", CaseSide::Expect, RunMode::Both, ValueForm::Number, {0, UINT32_MAX, "点数"}, {}, "points",
-     NoOption, [](GradingCase& c, const Value& v) { c.Points = Count(v); }},
+    {"", "points", CaseSide::Expect, RunMode::Both, ValueForm::Points, PointsRange, {}, "points",
+     NoOption, [](GradingCase& c, const Value& v) { c.MilliPoints = static_cast<std::uint32_t>(v.Number); }},
     {"", "visibility", CaseSide::Expect, RunMode::Both, ValueForm::Choice, {}, VisibilityNames, "visibility",
      NoOption, [](GradingCase& c, const Value& v) { c.Shown = static_cast<Visibility>(v.Number); }},
     {"", "", CaseSide::Expect, RunMode::Both, ValueForm::HoleCount, StoneRange, {}, "", NoOption,
@@ -191,6 +224,14 @@ Value ReadValue(const SettingRow& row, std::string_view subject, std::optional<s
         break;
     case ValueForm::HoleCount: value.Hole = static_cast<std::uint8_t>(number(hole, HoleRange)); [[fallthrough]];
     case ValueForm::Number: value.Number = number(text, row.Range); break;
+    case ValueForm::Points: {
+        const auto points = ReadPoints(value.Text, row.Range.Max);
+        if (!text || !points)
+            throw UsageError(RangeMessage(subject, row.Range) + " (小数は " + std::to_string(PointsDecimals) +
+                             " 桁まで): " + Quoted(shown.value_or(value.Text)));
+        value.Number = *points;
+        break;
+    }
     case ValueForm::Choice: {
         const auto chosen = text ? std::find(row.Choices.begin(), row.Choices.end(), *text) : row.Choices.end();
         if (chosen == row.Choices.end())

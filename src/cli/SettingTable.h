@@ -20,6 +20,7 @@ enum class ValueForm {
     HoleCount,  // HOLE=COUNT on the command line; in a case the key is the hole
     Text,       // any text but the empty one: a file name
     Choice,     // one of Choices, exactly
+    Points,     // a number of points within Range, with up to three decimals; Number in thousandths
 };
 
 // The bounds of a number and what it counts, which names it in the message

@@ -21,7 +21,7 @@ bool CutField(std::string& text, std::string& field)
     std::size_t end = 0;
     while (end < text.size() && text[end] != ' ' && text[end] != '\t') {
         if (end == LongestField)
-            throw OverflowError();
+            throw LongFieldError();
         ++end;
     }
     field.assign(text, 0, end);

@@ -14,25 +14,27 @@ namespace sekiran {
 // The bytes of the program table as its file holds them.
 std::string ProgramText(const ProgramTable& program);
 
+// The reader's overflows, told apart so that the runner can say what a
+// teacher or student should change; the window shows both as the overflow
+// they are.
+class TooManyLinesError : public OverflowError {};
+class LongFieldError : public OverflowError {};
+
 // Writes the program table to `path` (a platform path). Throws FileError.
 // False when `mayWriteWithoutCopy` refused a write that could keep no copy
 // of the old content (see ReplaceFile); nothing is written then.
 bool SaveProgram(const ProgramTable& program, const std::string& path,
                  const WithoutCopyCheck& mayWriteWithoutCopy = {});
 
-// The line counter's overflow on a 256th line: the window reports it as
-// the overflow it is, the runner by what it means.
-class TooManyLinesError : public OverflowError {};
-
 // Reads `path` into the program table from line 1 on, without emptying it
-// first. Throws FileError, or OverflowError for a 256th line (TooManyLinesError) or an overlong
-// field; the lines read before the failure stay in the table. Returns false
+// first. Throws FileError, or TooManyLinesError for a 256th line or
+// LongFieldError for an overlong field; the lines read before the failure stay in the table. Returns false
 // when the table holds less than the file: a rest was cut to 255 bytes, or
 // bytes follow the 0x1A that ended the file.
 bool LoadProgram(ProgramTable& program, const std::string& path);
 
 // Splits the first field off `text`: `field` receives it, `text` the rest.
-// Throws OverflowError for a field of 255 or more bytes. Returns false when
+// Throws LongFieldError for a field of 255 or more bytes. Returns false when
 // the rest was cut.
 bool CutField(std::string& text, std::string& field);
 

@@ -51,10 +51,10 @@ TEST_F(GradingTest, EveryFileAgainstEveryCase)
                          "case\t" +
                          endless +
                          "\t3x4\tfail\thole 3: got 0, want 12; hole 1: got 503, want 0; "
-                         "result: got max-steps, want ended\n"
+                         "result: got max-steps (the step limit of 1000 steps was reached), want ended\n"
                          "case\t" +
                          endless +
-                         "\tzero\tfail\tsteps: got 1000, want <=10; result: got max-steps, want ended\n"
+                         "\tzero\tfail\tsteps: got 1000, want <=10; result: got max-steps (the step limit of 1000 steps was reached), want ended\n"
                          "case\t" +
                          endless +
                          "\tlimit\tpass\n"

@@ -19,16 +19,17 @@ const std::string Examples = SEKIRAN_EXAMPLES_DIR;
 const char* const CodeRunnerReader = R"(
 import json, sys
 r = json.load(open(sys.argv[1], encoding='utf-8'))
-assert set(r) <= {'fraction', 'testresults', 'prologuehtml'}, r.keys()
+assert set(r) <= {'fraction', 'testresults', 'prologuehtml', 'epiloguehtml'}, r.keys()
 assert isinstance(r['fraction'], (int, float)) and 0 <= r['fraction'] <= 1
 head, rows = r['testresults'][0], r['testresults'][1:]
-assert head == ['iscorrect', 'Test', 'Result', 'ishidden'], head
+assert head == ['iscorrect', 'Test', 'Stones', 'Expected', 'Got', 'Result', 'ishidden'], head
 print('fraction', r['fraction'])
 if 'prologuehtml' in r: print('prologue', r['prologuehtml'])
 for row in rows:
-    assert len(row) == 4 and isinstance(row[0], bool) and isinstance(row[3], bool), row
-    if row[3]: print('hidden', 'pass' if row[0] else 'fail'); continue
-    print('shown', row[1], 'pass' if row[0] else 'fail', repr(row[2]))
+    assert len(row) == 7 and isinstance(row[0], bool) and isinstance(row[6], bool), row
+    if row[6]: print('hidden', 'pass' if row[0] else 'fail'); continue
+    print('shown', row[1], 'pass' if row[0] else 'fail', *map(repr, row[2:6]))
+if 'epiloguehtml' in r: print('epilogue', r['epiloguehtml'])
 )";
 
 // Moodle VPL: the grade of the last "Grade :=>>" line, comment lines, and
@@ -98,15 +99,14 @@ struct PlatformReports : ::testing::Test {
 
 TEST_F(PlatformReports, CodeRunnerHidesTheHiddenRowsAndScoresThePoints)
 {
-    EXPECT_EQ(Report("--coderunner", multiply, CodeRunnerReader), "fraction 0.3\n"
-                                                                  "shown " +
-                                                                      multiply +
-                                                                      ": 3x4 pass ''\n"
-                                                                      "shown " +
-                                                                      multiply +
-                                                                      ": fast fail 'steps: got 105, want <=100'\n"
-                                                                      "hidden fail\n"
-                                                                      "hidden pass\n");
+    EXPECT_EQ(Report("--coderunner", multiply, CodeRunnerReader),
+              "fraction 0.3\n"
+              "shown " +
+                  multiply + ": 3x4 pass '1=3 2=4' '3=12' '2=4 3=12' ''\nshown " + multiply +
+                  ": fast fail '1=3 2=4' '3=12 steps<=100' '2=4 3=12' 'steps: got 105, want <=100'\n"
+                  "hidden fail\n"
+                  "hidden pass\n"
+                  "epilogue <p>Your code failed one or more hidden tests.</p>\n");
     const std::string missing = dir.Path("missing.sek");
     const std::string read = Report("--coderunner", missing, CodeRunnerReader);
     EXPECT_EQ(read.substr(0, read.find("shown")),
@@ -123,6 +123,9 @@ TEST_F(PlatformReports, VplGradesInPointsAndShowsAHiddenCaseByNameOnly)
                                                         "title " +
                                                         multiply +
                                                         ": fast\n"
+                                                        "pre Starting stones: 1=3 2=4\n"
+                                                        "pre Expected: 3=12 steps<=100\n"
+                                                        "pre Got: 2=4 3=12\n"
                                                         "pre steps: got 105, want <=100\n"
                                                         "end\n"
                                                         "comment " +
@@ -136,14 +139,30 @@ TEST_F(PlatformReports, VplGradesInPointsAndShowsAHiddenCaseByNameOnly)
                                                         multiply +
                                                         ": later: passed\n"
                                                         "grade 3.0\n");
+    // VPL grades on the activity's maximum grade: 3 of 10 points is 30 of 100, and 1 of 7 rounds to a thousandth.
+    const std::string out = dir.Path("report");
+    for (const auto& [max, grade] : {std::pair{"100", "Grade :=>> 30\n"},
+                                     {"7", "Grade :=>> 2.1\n"},
+                                     {"100.00000", "Grade :=>> 30\n"},
+                                     {"0", "Grade :=>> 0\n"}}) {
+        EXPECT_EQ(RunChild(dir.Path(), {Runner, "--cases", cases, multiply, "--vpl", out, "--vpl-grade-max", max}).Exit,
+                  7);
+        const std::string text = ReadBytes(out);
+        EXPECT_EQ(text.substr(text.rfind("Grade")), grade) << max;
+    }
+    dir.Write("third.cases", "a: -> 3=1\nb: -> 3=0\nc: -> 3=1\n");
+    RunChild(dir.Path(), {Runner, "--cases", dir.Path("third.cases"), multiply, "--vpl", out, "--vpl-grade-max", "1"});
+    EXPECT_EQ(ReadBytes(out).substr(ReadBytes(out).rfind("Grade")), "Grade :=>> 0.333\n");
 }
 
 TEST_F(PlatformReports, PrairieLearnScoresFromZeroToOneAndRefusesAnUnreadableSubmission)
 {
     EXPECT_EQ(Report("--prairielearn", multiply, PrairieLearnReader),
-              "gradable True score 0.3\n" + multiply + ": 3x4 2 2 '' ''\n" + multiply +
-                  ": fast 0 3 'steps: got 105, want <=100' 'steps: got 105, want <=100\\n'\n" + multiply +
-                  ": secret 0 4 '' ''\n" + multiply + ": later 1 1 '' ''\n");
+              "gradable True score 0.3\n" + multiply +
+                  ": 3x4 2 2 '' 'Starting stones: 1=3 2=4\\nExpected: 3=12\\nGot: 2=4 3=12\\n'\n" + multiply +
+                  ": fast 0 3 'steps: got 105, want <=100' 'Starting stones: 1=3 2=4\\nExpected: 3=12 "
+                  "steps<=100\\nGot: 2=4 3=12\\nsteps: got 105, want <=100\\n'\n" +
+                  multiply + ": secret 0 4 '' ''\n" + multiply + ": later 1 1 '' ''\n");
     const std::string missing = dir.Path("missing.sek");
     const std::string read = Report("--prairielearn", missing, PrairieLearnReader);
     EXPECT_EQ(read.substr(0, read.find('\n')), "gradable False score 0 " + missing + ": ファイルが見つかりません");
@@ -159,7 +178,7 @@ TEST_F(PlatformReports, GradescopeCarriesEachCasesVisibility)
 TEST_F(PlatformReports, NoReportOfAHiddenCaseShowsItsNumbers)
 {
     // 41 is the hidden case's expectation, 42 what the program makes of its 7 and 6 stones.
-    for (const char* option : {"--vpl", "--prairielearn"}) {
+    for (const char* option : {"--vpl", "--prairielearn", "--coderunner"}) {
         const std::string out = dir.Path("report");
         RunChild(dir.Path(), {Runner, "--cases", cases, multiply, option, out});
         const std::string text = ReadBytes(out);

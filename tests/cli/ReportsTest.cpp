@@ -70,8 +70,8 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
 {
     const std::string multiply = Examples + "/multiply.sek";
     const std::string missing = dir.Path("missing.sek");
-    const Finished graded = Grade("3x4: 1=3 2=4 -> 3=12 points=2\n"
-                                  "fast: 1=3 2=4 -> 3=11 steps<=100 points=3\n"
+    const Finished graded = Grade("3x4: 1=3 2=4 -> 3=12 points=1.5\n"
+                                  "fast: 1=3 2=4 -> 3=11 steps<=100 points=0.250\n"
                                   "zero: 2=4 -> 3=0\n",
                                   {multiply, missing});
     EXPECT_EQ(graded.Exit, 7) << graded.Err;
@@ -85,7 +85,7 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
                                ": fast\n"
                                "  hole 3: 12 / 11\n"
                                "  steps: 105 / <=100\n"
-                               "  points: 3\n"
+                               "  points: 0.25\n"
                                "ok 3 - " +
                                multiply +
                                ": zero\n"
@@ -106,12 +106,17 @@ TEST_F(Reports, EachConsumerReadsWhatTheRecordsSay)
     EXPECT_EQ(RunChild(dir.Path(), {"python3", "-m", "json.tool", json}).Exit, 0);
     const Finished jsonRead = RunChild(dir.Path(), {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
-    EXPECT_EQ(jsonRead.Out, multiply + ": 3x4 2 2 passed ''\n" + multiply +
-                                ": fast 0 3 failed 'hole 3: got 12, want 11; steps: got 105, want <=100'\n" + multiply +
-                                ": zero 1 1 passed ''\n" + missing + ": 3x4 0 2 failed 'ファイルが見つかりません'\n" +
-                                missing + ": fast 0 3 failed 'ファイルが見つかりません'\n" + missing +
-                                ": zero 0 1 failed 'ファイルが見つかりません'\n"
-                                "score 3\n");
+    // A visible case shows its stones, what it expects and what the program left.
+    EXPECT_EQ(jsonRead.Out,
+              multiply + ": 3x4 1.5 1.5 passed 'Starting stones: 1=3 2=4\\nExpected: 3=12\\nGot: 2=4 3=12\\n'\n" +
+                  multiply +
+                  ": fast 0 0.25 failed 'Starting stones: 1=3 2=4\\nExpected: 3=11 steps<=100\\nGot: 2=4 "
+                  "3=12\\nhole 3: got 12, want 11\\nsteps: got 105, want <=100\\n'\n" +
+                  multiply + ": zero 1 1 passed 'Starting stones: 2=4\\nExpected: 3=0\\nGot: 2=4\\n'\n" + missing +
+                  ": 3x4 0 1.5 failed 'ファイルが見つかりません'\n" + missing +
+                  ": fast 0 0.25 failed 'ファイルが見つかりません'\n" + missing +
+                  ": zero 0 1 failed 'ファイルが見つかりません'\n"
+                  "score 2.5\n");
 
     // JUnit keeps its form: points are not in it.
     const Finished lint = RunChild(dir.Path(), {"xmllint", "--noout", junit});
@@ -134,8 +139,8 @@ TEST_F(Reports, NamesThatNeedEscapingReadBackWhole)
     EXPECT_NE(tapRead.Out.find("errors 0\n"), std::string::npos);
     const Finished jsonRead = RunChild(dir.Path(), {"python3", "-c", JsonReader, json});
     ASSERT_EQ(jsonRead.Exit, 0) << jsonRead.Err;
-    EXPECT_EQ(jsonRead.Out,
-              dir.Path() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed ''\nscore 1\n");
+    EXPECT_EQ(jsonRead.Out, dir.Path() + "/a#b \"q\" \\\\ \\xFF.sek: it's \"one\" \\\\ & <no> 1 1 passed "
+                                         "'Starting stones: 1=2\\nExpected: 2=2\\nGot: 2=2\\n'\nscore 1\n");
 }
 
 TEST_F(Reports, PointsMustBeAPlainNumberOnce)
@@ -144,8 +149,12 @@ TEST_F(Reports, PointsMustBeAPlainNumberOnce)
         const char* line;
         const char* message;
     } cases[] = {
-        {"a: -> points=x", "points の点数は 0 から 4294967295 です: 'points=x'"},
-        {"a: -> points=-1", "points の点数は 0 から 4294967295 です: 'points=-1'"},
+        {"a: -> points=x", "points の点数は 0 から 1000000 です (小数は 3 桁まで): 'points=x'"},
+        {"a: -> points=-1", "points の点数は 0 から 1000000 です (小数は 3 桁まで): 'points=-1'"},
+        {"a: -> points=0.1234", "points の点数は 0 から 1000000 です (小数は 3 桁まで): 'points=0.1234'"},
+        {"a: -> points=.5", "points の点数は 0 から 1000000 です (小数は 3 桁まで): 'points=.5'"},
+        {"a: -> points=1.", "points の点数は 0 から 1000000 です (小数は 3 桁まで): 'points=1.'"},
+        {"a: -> points=1000001", "points の点数は 0 から 1000000 です (小数は 3 桁まで): 'points=1000001'"},
         {"a: -> points=1 points=2", "同じ指定が2回あります: 'points=2'"},
         {"a: points=2 -> 3=1", "'points=2'"},
     };
@@ -156,8 +165,16 @@ TEST_F(Reports, PointsMustBeAPlainNumberOnce)
         EXPECT_FALSE(std::filesystem::exists(tap));
     }
     // Zero points: a case that counts nothing but is still listed.
-    ASSERT_EQ(Grade("free: 1=1 -> 2=1 points=0\n", {Examples + "/add.sek"}).Exit, 0);
+    ASSERT_EQ(Grade("free: 1=1 -> 2=1 points=0\nsome: 1=1 -> 2=1 points=0.001\n", {Examples + "/add.sek"}).Exit, 0);
     EXPECT_NE(ReadBytes(json).find("\"score\": 0, \"max_score\": 0, \"status\": \"passed\""), std::string::npos);
+    EXPECT_NE(ReadBytes(json).find("\"score\": 0.001, \"max_score\": 0.001,"), std::string::npos);
+    // Cases all worth nothing give no score to report; the reports without scores grade them.
+    const Finished nothing = Grade("free: 1=1 -> 2=1 points=0\n", {Examples + "/add.sek"});
+    EXPECT_EQ(nothing.Exit, 2);
+    EXPECT_NE(nothing.Err.find("m.cases: どのケースも 0 点なので、点数の報告は書けません"), std::string::npos)
+        << nothing.Err;
+    EXPECT_EQ(RunChild(dir.Path(), {Runner, "--cases", dir.Path("m.cases"), Examples + "/add.sek", "--tap", tap}).Exit,
+              0);
 }
 
 TEST_F(Reports, NoReportReplacesAnInput)

@@ -53,8 +53,15 @@ TEST_F(SekiranRunTest, FileErrorsNameTheFileAndUseTheReadersTexts)
     const std::string long_ = Program("long.sek", lines);
     o = Run({long_});
     EXPECT_EQ(o.exitCode, 5);
-    EXPECT_EQ(o.err, "sekiran-run: " + long_ + ": プログラムが 255 行を超えています\n");
+    // The window's message, and what it means for the file.
+    EXPECT_EQ(o.err,
+              "sekiran-run: " + long_ + ": 整数のオーバーフロー: ファイルの行が多すぎます (プログラムは 255 行まで)\n");
     EXPECT_EQ(o.out, "");
+    const std::string wide = Program("wide.sek", std::string(255, 'I') + "\t1\r\n");
+    o = Run({wide});
+    EXPECT_EQ(o.exitCode, 5);
+    EXPECT_EQ(o.err,
+              "sekiran-run: " + wide + ": 整数のオーバーフロー: 命令かオペランドの欄が長すぎます (254 バイトまで)\n");
 
     // A link to itself has no text of its own: the system's follows the number.
     const std::string loop = (dir / "loop.sek").string();

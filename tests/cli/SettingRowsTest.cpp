@@ -31,7 +31,10 @@ TEST(SettingRowsTest, UsageTextReadsAsWritten)
                            "                   [--total-steps N]\n"
                            "       sekiran-run --cases CASES FILE.sek... [--jobs N] [--junit OUT.xml]\n"
                            "                   [--gradescope OUT.json] [--tap OUT.tap] [--coderunner OUT.json]\n"
-                           "                   [--vpl OUT.txt] [--prairielearn OUT.json] [--max-steps N]\n"
+                           "                   [--vpl OUT.txt] [--vpl-grade-max G] [--prairielearn OUT.json]\n"
+                           "                   [--relative-to DIR] [--max-steps N]\n"
+                           "       sekiran-run --cases CASES --expect-from REF.sek --check HOLES\n"
+                           "                   [--max-steps N]\n"
                            "プログラムファイルを読み込み、穴に石を入れ、開始行から命令が空白の行で\n"
                            "停止するまで実行して、実行行・ステップ数・石のある穴を表示します。\n"
                            "  --start N         開始行 (1〜255、既定は 1)\n"
@@ -54,6 +57,12 @@ TEST(SettingRowsTest, UsageTextReadsAsWritten)
                            "  --coderunner OUT.json  Moodle CodeRunner の採点結果 (JSON) も書く\n"
                            "  --vpl OUT.txt     Moodle VPL の評価の出力も書く\n"
                            "  --prairielearn OUT.json  PrairieLearn の results.json も書く\n"
+                           "  --vpl-grade-max G  --vpl の成績を満点 G に換算する (VPL の VPL_GRADEMAX を渡す)\n"
+                           "  --relative-to DIR  記録と報告のファイル名を DIR からの相対名で書く\n"
+                           "                    (DIR の外のファイルは指定したとおり)\n"
+                           "  --expect-from REF.sek  採点せず、CASES の各ケースを REF.sek で実行して --check の穴に\n"
+                           "                    残った石の数を期待としたケースファイルを標準出力に書く\n"
+                           "  --check HOLES     --expect-from で期待にする穴 (3 や 3,4)\n"
                            "  報告の名前が - なら標準出力に書き、記録は表示しない (1つだけ)\n"
                            "  --max-steps N     max-steps を書いていないケースの上限 (既定は 100000000)\n"
                            "終了コード: 0 終了, 1 内部エラー, 2 使い方の誤り, 3 不適切なオペランド,\n"
@@ -82,6 +91,21 @@ TEST(SettingRowsTest, CommandLineRangeMessages)
         {{"a.sek", "--vary", "1=0..x"}, "--vary の石の数は 0 から 4294967295 です: 'x'"},
         {{"--cases", "c.txt", "a.sek", "--jobs", "1025"}, "--jobs のジョブ数は 1 から 1024 です: '1025'"},
         {{"--cases", "", "a.sek"}, "--cases の値がありません"},
+        {{"--cases", "c.txt", "a.sek", "--vpl", "-", "--vpl-grade-max", "1.0005"},
+         "--vpl-grade-max の点数は 0 から 1000000 です (小数は 3 桁まで): '1.0005'"},
+        {{"--cases", "c.txt", "a.sek", "--vpl", "-", "--vpl-grade-max", "1000000.5"},
+         "--vpl-grade-max の点数は 0 から 1000000 です (小数は 3 桁まで): '1000000.5'"},
+        {{"--cases", "c.txt", "a.sek", "--vpl-grade-max", "100"}, "--vpl-grade-max は --vpl と一緒に使います"},
+        {{"--cases", "c.txt", "--expect-from", "r.sek", "--check", "0"}, "--check の穴の番号は 1 から 255 です: '0'"},
+        {{"--cases", "c.txt", "--expect-from", "r.sek", "--check", "3,"}, "--check の穴の番号は 1 から 255 です: '3,'"},
+        {{"--cases", "c.txt", "--expect-from", "r.sek", "--check", "3,03"}, "--check に同じ穴が2回あります: '3,03'"},
+        {{"--cases", "c.txt", "--expect-from", "r.sek"}, "--expect-from には期待にする穴の --check が要ります"},
+        {{"--cases", "c.txt", "--expect-from", "r.sek", "--check", "3", "a.sek"},
+         "--expect-from では採点するファイルは指定しません: 'a.sek'"},
+        {{"--cases", "c.txt", "--expect-from", "r.sek", "--check", "3", "--tap", "-"},
+         "--expect-from と --tap は一緒に使えません"},
+        {{"--cases", "c.txt", "a.sek", "--check", "3"}, "--check は --expect-from と一緒に使います"},
+        {{"a.sek", "--relative-to", "."}, "--relative-to は --cases と一緒に使います"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UsageErrorOf(c.arguments), c.message) << c.arguments.back();

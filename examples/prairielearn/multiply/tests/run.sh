@@ -4,8 +4,8 @@
 # results.json is what PrairieLearn shows.
 grade=${GRADE:-/grade}
 mkdir -p "$grade/results"
-sekiran-run --cases "$grade/tests/cases.txt" "$grade/student/answer.sek" \
-  --prairielearn "$grade/results/results.json" 2> "$grade/results/errors.txt"
+sekiran-run --cases "$grade/tests/cases.txt" --relative-to "$grade/student" \
+  --prairielearn "$grade/results/results.json" -- "$grade/student/answer.sek" 2> "$grade/results/errors.txt"
 status=$?
 # 0: every case passed, 7: some did not; anything else is a fault of the
 # grader itself (a bad cases.txt), reported as an ungradable submission.
