@@ -28,8 +28,8 @@ struct FileContent {
 // be written, attributes the new file cannot take) the target is written in
 // place, with a whole copy of its old content kept on disk until the new
 // content is there (see OldContentCopy), and when the write fails its old
-// content is written back. Two saves that write one file in place take
-// turns: the second waits a while for the first (see LockForWriting).
+// content is written back. Two saves of one existing file take turns: the
+// second waits a while for the first (see LockForWriting and SaveHooks).
 //
 // Where the file may be written but not read, no copy can be kept:
 // `mayWriteWithoutCopy`, when given, is asked first with the file's path;

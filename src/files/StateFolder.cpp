@@ -40,7 +40,7 @@ FileError RefusedFolder(const std::string& reason)
 }
 
 // Where the path a copy was made of is recorded.
-constexpr const char* PathAttribute = "user.sekiran.path";
+[[maybe_unused]] constexpr const char* PathAttribute = "user.sekiran.path";
 
 // Makes the missing folders of `path`, each only inside a folder of the
 // user's own or of root's.
@@ -216,8 +216,14 @@ std::optional<std::string> PathToldBy(const std::string& stem)
 void RecordPathOf(int fd, const std::string& path)
 {
     // Without the record the name alone tells the path, where it is whole.
+#ifndef __EMSCRIPTEN__
     const std::string absolute = AbsolutePath(path);
     fsetxattr(fd, PathAttribute, absolute.data(), absolute.size(), 0);
+#else
+    // The browser's in-memory files keep no attributes.
+    (void)fd;
+    (void)path;
+#endif
 }
 
 std::optional<std::string> RecordedPath(int folderFd, const std::string& name)
@@ -225,11 +231,15 @@ std::optional<std::string> RecordedPath(int folderFd, const std::string& name)
     Descriptor file(openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0)
         return std::nullopt;
+#ifndef __EMSCRIPTEN__
     std::vector<char> value(PATH_MAX);
     const ssize_t size = fgetxattr(file.Get(), PathAttribute, value.data(), value.size());
     if (size < 0)
         return std::nullopt;
     return std::string(value.data(), static_cast<std::size_t>(size));
+#else
+    return std::nullopt;
+#endif
 }
 
 }  // namespace sekiran
