@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "GuiFixture.h"
+#include "files/EmergencyCopy.h"
 #include "files/WriteLock.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/EditingGrid.h"
@@ -42,6 +43,7 @@ private slots:
     void SaveAsksBeforeOverwritingAnotherProgramsChange();
     void OpenOffersTheCopyAnInterruptedSaveLeft();
     void ASaveWaitsForAnotherWithoutFreezingAndAsksAboutItsChange();
+    void AnEmergencyCopysFirstSaveOffersThePathItWasMadeFor();
 
 private:
     // Types a program line the way a user does, which marks the document.
@@ -469,6 +471,33 @@ void DocumentTest::ASaveWaitsForAnotherWithoutFreezingAndAsksAboutItsChange()
     QVERIFY(form->Document().Modified());
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(watchdog->Pending(), std::size_t{0});
+}
+
+void DocumentTest::AnEmergencyCopysFirstSaveOffersThePathItWasMadeFor()
+{
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath("state")));
+    ProgramTable kept;
+    kept.SetLine(1, {"I", "1", "kept"});
+    const QString madeFor = folder.filePath("lost.sek");
+    const QString copy = QFile::decodeName(WriteEmergencyCopy(kept, madeFor.toStdString()).c_str());
+    watchdog->ExpectFile(copy);
+    Find<QAction>("SubMenuOpen")->trigger();
+    QVERIFY(form->Document().Modified());
+    QString offered;
+    watchdog->Expect([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    Find<QAction>("SubMenuSave")->trigger();
+    QCOMPARE(offered, madeFor);
+    QCOMPARE(Read(copy), QByteArray("I\t1\tkept\r\n"));
+    QVERIFY(form->Document().Modified());
+    if (stateBefore.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", stateBefore);
 }
 
 QTEST_MAIN(DocumentTest)
