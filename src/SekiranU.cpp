@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QMoveEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "files/EmergencyCopy.h"
 #include "files/LeftEmergencyCopies.h"
@@ -336,17 +338,61 @@ bool TFormSekiran::AskWriteWithoutCopy(const std::string& fileName)
                            SaveAnswer::No) == SaveAnswer::Yes;
 }
 
-SaveAnswer TFormSekiran::AskOpenLeftCopy(const std::string& fileName, const std::string& copy)
+SaveAnswer TFormSekiran::AskOpenLeftCopy(const std::string& fileName, const LeftCopy& copy)
 {
+    const QString made =
+        QDateTime::fromSecsSinceEpoch(copy.Made.tv_sec).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Older than the file, the copy may be older than what the save did write: Enter opens the file.
+    const QString since = copy.OlderThanFile
+                              ? QStringLiteral("「%1」はその後に書き込まれています。"
+                                               "その保存が最後まで済んでいれば、「%1」のほうが新しい内容です。")
+                                    .arg(PathText(fileName))
+                              : QString();
     return AskConfirmation(QStringLiteral("「%1」の保存が途中で止まったときの古い内容の控え「%2」が残っています。"
-                                          "控えを開きますか（いいえ: 「%1」を開きます）")
-                               .arg(PathText(fileName), PathText(copy)),
-                           SaveAnswer::Yes);
+                                          "控えは %3 に、その保存の前の内容から作られました。%4"
+                                          "控えを開きますか（はい: 控えの内容を「%1」の変更として開きます。"
+                                          "いいえ: 「%1」を開きます）")
+                               .arg(PathText(fileName), PathText(copy.Path), made, since),
+                           copy.OlderThanFile ? SaveAnswer::No : SaveAnswer::Yes);
 }
 
-std::optional<std::string> TFormSekiran::ChoosePath(RememberingFileDialog& dialog)
+bool TFormSekiran::WaitForOtherSave(const std::string& fileName)
 {
-    const std::optional<QString> path = dialog.Choose([this](QDialog& shown) { return RunModal(shown); });
+    if (!waitBox_) {
+        waitBox_ = new QMessageBox(QMessageBox::Information, ApplicationTitle(),
+                                   QStringLiteral("「%1」にはほかのプログラムが書き込み中です。終わるのを待っています")
+                                       .arg(PathText(fileName)),
+                                   QMessageBox::NoButton, this);
+        waitBox_->setEscapeButton(waitBox_->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole));
+        // Modal without a loop of its own: the window takes no command while the save waits.
+        waitBox_->setWindowModality(Qt::ApplicationModal);
+        waitCancelled_ = false;
+        connect(waitBox_, &QDialog::finished, this, [this] { waitCancelled_ = true; });
+        refresh_->ModalOpens();
+        waitBox_->show();
+    }
+    // A wait in the event loop: a termination signal keeps its emergency
+    // copy, and the box paints and takes its Cancel.
+    QTimer::singleShot(20, this, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !waitCancelled_;
+}
+
+void TFormSekiran::OtherSaveWaitOver()
+{
+    if (!waitBox_)
+        return;
+    waitBox_->disconnect(this);
+    delete waitBox_;
+    waitBox_ = nullptr;
+    if (isVisible())
+        activateWindow();
+}
+
+std::optional<std::string> TFormSekiran::ChoosePath(RememberingFileDialog& dialog, const std::string& offered)
+{
+    const std::optional<QString> path = dialog.Choose([this](QDialog& shown) { return RunModal(shown); },
+                                                      offered.empty() ? QString() : PathText(offered));
     if (!path)
         return std::nullopt;
     const QByteArray name = QFile::encodeName(*path);
@@ -364,7 +410,7 @@ std::optional<std::string> TFormSekiran::ChooseOpenPath()
     return ChoosePath(*OpenDialog);
 }
 
-std::optional<std::string> TFormSekiran::ChooseSavePath()
+std::optional<std::string> TFormSekiran::ChooseSavePath(const std::string& offered)
 {
     if (!SaveDialog) {
         SaveDialog = new RememberingFileDialog(
@@ -373,7 +419,7 @@ std::optional<std::string> TFormSekiran::ChooseSavePath()
         SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
         SaveDialog->setDefaultSuffix("sek");
     }
-    return ChoosePath(*SaveDialog);
+    return ChoosePath(*SaveDialog, offered);
 }
 
 void TFormSekiran::ProgramCleared()

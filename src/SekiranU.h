@@ -19,6 +19,7 @@ class QAction;
 class QDialog;
 class QDropEvent;
 class QLineEdit;
+class QMessageBox;
 
 namespace sekiran {
 
@@ -98,11 +99,14 @@ private:
     SaveAnswer AskSave() override;
     bool AskOverwriteChanged(const std::string& fileName) override;
     bool AskWriteWithoutCopy(const std::string& fileName) override;
-    SaveAnswer AskOpenLeftCopy(const std::string& fileName, const std::string& copy) override;
+    SaveAnswer AskOpenLeftCopy(const std::string& fileName, const LeftCopy& copy) override;
+    // A box with Cancel while another save holds the file; the events go on meanwhile.
+    bool WaitForOtherSave(const std::string& fileName) override;
+    void OtherSaveWaitOver() override;
     // A confirmation box captioned "確認" with Yes, No and Cancel.
     SaveAnswer AskConfirmation(const QString& question, SaveAnswer defaultAnswer);
     std::optional<std::string> ChooseOpenPath() override;
-    std::optional<std::string> ChooseSavePath() override;
+    std::optional<std::string> ChooseSavePath(const std::string& offered) override;
     void ProgramCleared() override;
 
     using EventHandler = void (TFormSekiran::*)();
@@ -154,7 +158,7 @@ private:
     void RefreshConsole();
     void ShowNumber(QLineEdit* field, const std::string& text);
     void PaintNow();
-    std::optional<std::string> ChoosePath(RememberingFileDialog& dialog);
+    std::optional<std::string> ChoosePath(RememberingFileDialog& dialog, const std::string& offered = {});
 
     void ButtonCloseClick();
     void SubMenuNewClick();
@@ -209,6 +213,9 @@ private:
     QAction* SubMenuHide;
     RememberingFileDialog* OpenDialog = nullptr;
     RememberingFileDialog* SaveDialog = nullptr;
+    // Shown while a save waits for another save of its file.
+    QMessageBox* waitBox_ = nullptr;
+    bool waitCancelled_ = false;
 
     ProgramGridModel* programModel_;
     MemoryGridModel* memoryModel_;

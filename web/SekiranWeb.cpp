@@ -73,9 +73,9 @@ public:
     // The module's own files may always be read, and no save of them is ever
     // cut short, so neither question can come up.
     bool AskWriteWithoutCopy(const std::string&) override { return true; }
-    SaveAnswer AskOpenLeftCopy(const std::string&, const std::string&) override { return SaveAnswer::No; }
+    SaveAnswer AskOpenLeftCopy(const std::string&, const LeftCopy&) override { return SaveAnswer::No; }
     std::optional<std::string> ChooseOpenPath() override { return std::exchange(path_, std::nullopt); }
-    std::optional<std::string> ChooseSavePath() override
+    std::optional<std::string> ChooseSavePath(const std::string&) override
     {
         if (!path_)
             nameWanted_ = true;

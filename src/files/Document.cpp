@@ -1,12 +1,16 @@
 #include "files/Document.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 #include <vector>
 
+#include "files/EmergencyCopy.h"
 #include "files/OldContentCopy.h"
 #include "files/ProgramFile.h"
+#include "files/ReplaceFile.h"
+#include "files/StateFolder.h"
 
 namespace sekiran {
 
@@ -17,6 +21,13 @@ bool Exists(const std::string& path)
 {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
+}
+
+// Whether the file is not as `before` saw it; a file that is gone has
+// nothing of another program's to lose.
+bool ChangedSince(const std::optional<FileIdentity>& before, const std::optional<FileIdentity>& now)
+{
+    return before && now && now->Exists && *now != *before;
 }
 
 }  // namespace
@@ -70,6 +81,8 @@ void Document::Clear()
 {
     SetFileName(NoFile);
     wholeFile_ = true;
+    recovered_.reset();
+    offeredName_.reset();
     program_.ClearProgram();
     screen_.ProgramCleared();
 }
@@ -90,9 +103,10 @@ void Document::OpenFile(std::string path)
 {
     if (!ConfirmDiscard())
         return;
-    if (const std::vector<std::string> copies = LeftCopiesOf(path); !copies.empty()) {
+    std::optional<std::string> copy;
+    if (const std::vector<LeftCopy> copies = LeftCopiesOf(path); !copies.empty()) {
         switch (screen_.AskOpenLeftCopy(path, copies.front())) {
-        case SaveAnswer::Yes: path = copies.front(); break;
+        case SaveAnswer::Yes: copy = copies.front().Path; break;
         case SaveAnswer::No: break;
         case SaveAnswer::Cancel: return;
         }
@@ -101,48 +115,82 @@ void Document::OpenFile(std::string path)
     SetFileName(std::move(path));
     // Before reading: a change made while it is read is a change since.
     known_ = IdentityOf(fileName_);
+    if (copy) {
+        // Not yet the file's content on disk: Save puts it there through the safe save.
+        modified_ = true;
+        recovered_.emplace(*copy, fileName_);
+    } else if (InStateFolder(fileName_)) {
+        // Unsaved work of a file elsewhere: written back into the state folder it would stay lost there.
+        modified_ = true;
+        offeredName_ = PathCopyWasMadeFor(fileName_).value_or("");
+    }
     try {
-        wholeFile_ = LoadProgram(program_, fileName_);
+        wholeFile_ = LoadProgram(program_, copy.value_or(fileName_));
     } catch (...) {
         // Lines read before the failure are no reason to write over the
         // file; a name with no file behind it has nothing to lose.
-        wholeFile_ = !Exists(fileName_);
+        wholeFile_ = !copy && !Exists(fileName_);
         throw;
     }
-    modified_ = false;
 }
 
 void Document::Save()
 {
     if (!modified_)
         return;
-    if (fileName_ == NoFile || !wholeFile_) {
+    if (fileName_ == NoFile || !wholeFile_ || offeredName_) {
         SaveAs();
         return;
     }
-    // A file that is gone has nothing of another program's to lose.
     const std::optional<FileIdentity> now = IdentityOf(fileName_);
-    if (known_ && now && now->Exists && *now != *known_ && !screen_.AskOverwriteChanged(fileName_))
+    if (ChangedSince(known_, now) && !screen_.AskOverwriteChanged(fileName_))
         return;
-    Write();
+    // Again once the save holds the file: another save may have written it while this one waited.
+    Write([this, agreed = now](const std::string&) {
+        return !ChangedSince(agreed, IdentityOf(fileName_)) || screen_.AskOverwriteChanged(fileName_);
+    });
 }
 
-void Document::Write()
+void Document::Write(const std::function<bool(const std::string& path)>& mayWriteNow)
 {
-    const auto askWithoutCopy = [this](const std::string& path) { return screen_.AskWriteWithoutCopy(path); };
-    if (!SaveProgram(program_, fileName_, askWithoutCopy))
+    SaveHooks hooks;
+    // The box of a wait goes before any question.
+    hooks.MayWriteWithoutCopy = [this](const std::string& path) {
+        screen_.OtherSaveWaitOver();
+        return screen_.AskWriteWithoutCopy(path);
+    };
+    hooks.MayWriteNow = [this, &mayWriteNow](const std::string& path) {
+        screen_.OtherSaveWaitOver();
+        return !mayWriteNow || mayWriteNow(path);
+    };
+    hooks.WhileWaiting = [this] { return screen_.WaitForOtherSave(fileName_); };
+    bool written = false;
+    try {
+        written = ReplaceFile(fileName_, ProgramText(program_), hooks);
+    } catch (...) {
+        screen_.OtherSaveWaitOver();
+        throw;
+    }
+    screen_.OtherSaveWaitOver();
+    if (!written)
         return;
     known_ = IdentityOf(fileName_);
     modified_ = false;
+    if (recovered_ && recovered_->second == fileName_) {
+        // The file holds the copy's content, or newer: the copy has done its work.
+        unlink(recovered_->first.c_str());
+        recovered_.reset();
+    }
 }
 
 void Document::SaveAs()
 {
-    std::optional<std::string> path = screen_.ChooseSavePath();
+    std::optional<std::string> path = screen_.ChooseSavePath(offeredName_.value_or(""));
     if (!path)
         return;
+    offeredName_.reset();
     SetFileName(std::move(*path));
-    Write();
+    Write({});
     wholeFile_ = true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "files/DocumentScreen.h"
 #include "files/FileIdentity.h"
@@ -40,9 +42,14 @@ public:
     // After an Open that did not take the whole file as it stands, the table
     // holds only part of it: the first Save then asks for a name, as Save As.
     // Save asks before it writes over a file that another program has
-    // changed since the document last read or wrote it, and before it writes
-    // over one of which no copy can be kept. Open offers the copy that an
-    // interrupted save left of the chosen file, when there is one.
+    // changed since the document last read or wrote it (asked again once the
+    // save holds the file, when another save has written it meanwhile), and
+    // before it writes over one of which no copy can be kept. Open offers
+    // the copy that an interrupted save left of the chosen file, when there
+    // is one; taken, its content is the file's, changed, and the copy goes
+    // once Save has written the file. A file opened from the state folder
+    // (an emergency copy) is changed too, and its first Save asks for a
+    // name, offering the path it was made for.
     void New();
     void Open();
     // Open with its file already chosen (a file dropped on the window).
@@ -62,8 +69,9 @@ private:
     // No file and an empty table, as at start.
     void Clear();
     // Writes the table to FileName and remembers the file it wrote; nothing
-    // when the question before a write without a copy was answered No.
-    void Write();
+    // when the question before a write without a copy was answered No, or
+    // when `mayWriteNow`, asked once the save holds the file, says no.
+    void Write(const std::function<bool(const std::string& path)>& mayWriteNow);
 
     ProgramTable& program_;
     DocumentScreen& screen_;
@@ -74,6 +82,12 @@ private:
     // The file at FileName as the document last read or wrote it (no file
     // when there was none to read); nothing when it is not known.
     std::optional<FileIdentity> known_;
+    // The left copy whose content the table took as its file's, and that
+    // file: the copy goes once that file is saved.
+    std::optional<std::pair<std::string, std::string>> recovered_;
+    // Set while FileName is a file in the state folder: Save asks for a
+    // name, offering this path (empty when none is known).
+    std::optional<std::string> offeredName_;
 };
 
 }  // namespace sekiran

@@ -1,10 +1,13 @@
 #include "files/EmergencyCopy.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <ctime>
 
+#include "files/LeftEmergencyCopies.h"
 #include "files/NewFile.h"
+#include "files/PathName.h"
 #include "files/ProgramFile.h"
 #include "files/StateFolder.h"
 #include "files/WriteAll.h"
@@ -34,6 +37,8 @@ std::string WriteEmergencyCopy(const ProgramTable& program, const std::string& f
     const Folder folder = OpenStateFolder();
     try {
         NewFile file(folder, 0600);
+        if (fileName.find('/') != std::string::npos)
+            RecordPathOf(file.Get(), fileName);
         WriteAll(file.Get(), ProgramText(program), file.ShownPath());
         FlushFile(file.Get(), file.ShownPath());
         const std::string linked = file.LinkAsFree(stem, ".sek");
@@ -53,6 +58,27 @@ void RemoveEmergencyCopy(const std::string& path) noexcept
 {
     // One left behind is a stale copy, no loss: the program is settled.
     unlink(path.c_str());
+}
+
+}  // namespace sekiran
+
+namespace sekiran {
+
+std::optional<std::string> PathCopyWasMadeFor(const std::string& copy)
+{
+    const Descriptor folder(open(FolderOf(copy).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0)
+        return std::nullopt;
+    if (std::optional<std::string> recorded = RecordedPath(folder.Get(), NameOf(copy)))
+        return recorded;
+    std::string stem = NameOf(copy);
+    constexpr std::string_view oldSuffix = ".sekiran-old";
+    if (const std::optional<std::string_view> emergency = EmergencyCopyStem(stem))
+        stem = std::string(*emergency);
+    else if (stem.size() > oldSuffix.size() &&
+             stem.compare(stem.size() - oldSuffix.size(), oldSuffix.size(), oldSuffix) == 0)
+        stem.erase(stem.size() - oldSuffix.size());
+    return PathToldBy(stem);
 }
 
 }  // namespace sekiran

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "machine/ProgramTable.h"
@@ -20,5 +21,11 @@ namespace sekiran {
 // Removes an emergency copy that WriteEmergencyCopy returned, once the
 // program it holds has been saved or discarded.
 void RemoveEmergencyCopy(const std::string& path) noexcept;
+
+// The path of the file that `copy`, an emergency copy or a copy of old
+// content in the state folder, was made of: the path it records, else the
+// one its whole name tells. Nothing for a program that had no file, or
+// where that cannot be told.
+std::optional<std::string> PathCopyWasMadeFor(const std::string& copy);
 
 }  // namespace sekiran

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ struct LeftEmergencyCopies {
 // Whether `name` is one an emergency copy gets: STEM.YYYYMMDD-HHMMSS.sek,
 // or with -N before ".sek" where that name was taken.
 bool IsEmergencyCopyName(std::string_view name);
+// The STEM of such a name; nothing for any other name.
+std::optional<std::string_view> EmergencyCopyStem(std::string_view name);
 
 // The emergency copies in the state folder that have not been announced:
 // regular files with such names. Throws FileError.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,9 @@ public:
     void Remove();
 
 private:
-    void WriteInto(const Folder& folder, const std::string& stem, int source, const std::string& sourcePath);
+    // With `recordPath`, the copy records the path of its file (see RecordPathOf).
+    void WriteInto(const Folder& folder, const std::string& stem, int source, const std::string& sourcePath,
+                   bool recordPath);
 
     std::optional<Folder> stateFolder_;
     const Folder* folder_ = nullptr;
@@ -41,10 +44,24 @@ private:
     Descriptor content_;
 };
 
+// A copy of a file's old content that an interrupted save left behind.
+struct LeftCopy {
+    std::string Path;
+    // When the copy was made: just before the save that was interrupted.
+    timespec Made{};
+    // The file has been written since the copy was made, so it may hold that
+    // save's content whole, which the copy is older than.
+    bool OlderThanFile = false;
+};
+
 // The copies of the old content of the file `path` that interrupted saves
 // left, beside it or in the state folder (under the path as given and under
-// the path its links lead to), the newest first. Only a state folder of the
-// user's own is looked in, and nothing is made.
-std::vector<std::string> LeftCopiesOf(const std::string& path);
+// the path its links lead to), the newest first. Only copies that the user
+// could have made are told: regular files of the user's own with a single
+// link, made no later than now, in a folder where no one else may rename
+// them (not writable by others, or sticky), and in the state folder only
+// those whose recorded path, or whose whole name, is the file's. Nothing is
+// made.
+std::vector<LeftCopy> LeftCopiesOf(const std::string& path);
 
 }  // namespace sekiran

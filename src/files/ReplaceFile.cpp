@@ -26,6 +26,8 @@ namespace {
 constexpr int LongestLinkChain = 40;
 // How long a save waits for another one of the same file to end.
 constexpr std::chrono::seconds LockWait{10};
+// How often a save starts again when the file it waited for was replaced meanwhile.
+constexpr int LongestReplacedChain = 8;
 
 FileContent Bytes(std::string_view bytes)
 {
@@ -165,24 +167,47 @@ void WriteInPlace(const Target& target, int readable, const FileContent& content
         copy->Remove();
 }
 
-}  // namespace
-
-bool ReplaceFile(const std::string& path, std::string_view content, const WithoutCopyCheck& mayWriteWithoutCopy)
+// Whether the name of `target` still stands for the file it holds open.
+bool StillNamed(const Target& target, const struct stat& info)
 {
-    return ReplaceFile(path, Bytes(content), mayWriteWithoutCopy);
+    struct stat named;
+    return fstatat(target.folder.Fd.Get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == info.st_dev && named.st_ino == info.st_ino;
 }
 
-bool ReplaceFile(const std::string& path, const FileContent& content, const WithoutCopyCheck& mayWriteWithoutCopy)
+bool Replace(const std::string& path, const FileContent& content, const SaveHooks& hooks, int turn)
 {
+    const WithoutCopyCheck& mayWriteWithoutCopy = hooks.MayWriteWithoutCopy;
     Target target = OpenTarget(path);
     const std::string shown = target.ShownPath();
+    const auto mayWriteNow = [&] { return !hooks.MayWriteNow || hooks.MayWriteNow(shown); };
     if (target.existing.Get() < 0) {
+        if (!mayWriteNow())
+            return false;
         ReplaceByRename(target, content, nullptr);
         return true;
     }
     struct stat info;
     if (fstat(target.existing.Get(), &info) != 0)
         throw FileErrorFor(errno, shown);
+    if (S_ISREG(info.st_mode)) {
+        // A second saver of the same file waits here: two writes in place
+        // would leave one's head and the other's tail, and a rename between
+        // another's look at the file and its own would go unseen.
+        if (!LockForWriting(target.existing.Get(), shown, LockWait, hooks.WhileWaiting))
+            return false;
+        if (fstat(target.existing.Get(), &info) != 0)
+            throw FileErrorFor(errno, shown);
+        // The saver that held the lock put a new file under the name: that one is saved.
+        if (!StillNamed(target, info)) {
+            if (turn == LongestReplacedChain)
+                throw FileError(FileBeingWritten, 0, EAGAIN);
+            target.existing.CloseUnchecked();
+            return Replace(path, content, hooks, turn + 1);
+        }
+    }
+    if (!mayWriteNow())
+        return false;
     if (!S_ISREG(info.st_mode)) {
         // Nothing to keep in a pipe or a device, and renaming over it would replace the node.
         const int flags = fcntl(target.existing.Get(), F_GETFL);
@@ -205,13 +230,27 @@ bool ReplaceFile(const std::string& path, const FileContent& content, const With
         readable.CloseUnchecked();  // not the file being written
     if (readable.Get() < 0 && mayWriteWithoutCopy && !mayWriteWithoutCopy(shown))
         return false;
-    // A second saver of the same file waits here: two writes in place would
-    // leave one's head and the other's tail.
-    LockForWriting(target.existing.Get(), shown, LockWait);
     WriteInPlace(target, readable.Get(), content);
     readable.CloseUnchecked();
     target.existing.Close(shown);
     return true;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, std::string_view content, const WithoutCopyCheck& mayWriteWithoutCopy)
+{
+    return ReplaceFile(path, Bytes(content), mayWriteWithoutCopy);
+}
+
+bool ReplaceFile(const std::string& path, const FileContent& content, const WithoutCopyCheck& mayWriteWithoutCopy)
+{
+    return Replace(path, content, {mayWriteWithoutCopy, {}, {}}, 0);
+}
+
+bool ReplaceFile(const std::string& path, std::string_view content, const SaveHooks& hooks)
+{
+    return Replace(path, Bytes(content), hooks, 0);
 }
 
 }  // namespace sekiran

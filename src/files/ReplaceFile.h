@@ -28,8 +28,8 @@ struct FileContent {
 // be written, attributes the new file cannot take) the target is written in
 // place, with a whole copy of its old content kept on disk until the new
 // content is there (see OldContentCopy), and when the write fails its old
-// content is written back. Two saves that write one file in place take
-// turns: the second waits a while for the first (see LockForWriting).
+// content is written back. Two saves of one existing file take turns: the
+// second waits a while for the first (see LockForWriting and SaveHooks).
 //
 // Where the file may be written but not read, no copy can be kept:
 // `mayWriteWithoutCopy`, when given, is asked first with the file's path;
@@ -42,5 +42,21 @@ struct FileContent {
 using WithoutCopyCheck = std::function<bool(const std::string& path)>;
 bool ReplaceFile(const std::string& path, std::string_view content, const WithoutCopyCheck& mayWriteWithoutCopy = {});
 bool ReplaceFile(const std::string& path, const FileContent& content, const WithoutCopyCheck& mayWriteWithoutCopy = {});
+
+// What a window asks and does while it saves. Every save of an existing
+// regular file holds its lock (see LockForWriting) from before it looks at
+// the file until its content is there, whether it renames or writes in place.
+struct SaveHooks {
+    WithoutCopyCheck MayWriteWithoutCopy;
+    // Called with the file's path once the save holds the lock, just before
+    // anything is written: false writes nothing (ReplaceFile returns false).
+    // Where another saver held the lock, the file may have changed since
+    // the caller last looked.
+    std::function<bool(const std::string& path)> MayWriteNow;
+    // Called between tries of a lock another saver holds: false gives the
+    // save up, nothing written.
+    std::function<bool()> WhileWaiting;
+};
+bool ReplaceFile(const std::string& path, std::string_view content, const SaveHooks& hooks);
 
 }  // namespace sekiran

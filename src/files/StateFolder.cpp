@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "files/PathName.h"
 
@@ -35,35 +39,44 @@ FileError RefusedFolder(const std::string& reason)
     throw StateFolderError(FileErrorFor(errorNumber, StateFolderPath()));
 }
 
-}  // namespace
+// Where the path a copy was made of is recorded.
+[[maybe_unused]] constexpr const char* PathAttribute = "user.sekiran.path";
 
-std::string StateFolderPath()
+// Makes the missing folders of `path`, each only inside a folder of the
+// user's own or of root's.
+void MakeMissingFolders(const std::string& path)
 {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
-        return std::string(state) + "/sekiran";
-    return HomeFolder() + "/.local/state/sekiran";
-}
-
-FileError StateFolderError(const FileError& error)
-{
-    return RefusedFolder(SystemReason(error));
-}
-
-Folder OpenStateFolder()
-{
-    const std::string path = StateFolderPath();
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            Refuse(errno);
+        struct stat info;
+        if (lstat(part.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                Refuse(errno);
+            struct stat parent;
+            if (stat(FolderOf(part).c_str(), &parent) != 0)
+                Refuse(errno);
+            if (parent.st_uid != geteuid() && parent.st_uid != 0)
+                throw RefusedFolder("ほかのユーザーのフォルダの中には作りません");
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+                Refuse(errno);
+        }
         if (slash == std::string::npos)
             break;
     }
+}
+
+std::optional<Folder> Open(bool make)
+{
+    const std::string path = StateFolderPath();
+    if (make)
+        MakeMissingFolders(path);
     const std::string name = NameOf(path);
     Folder parent;
     try {
         parent = OpenFolder(AT_FDCWD, FolderOf(path), FolderOf(path));
     } catch (const FileError& error) {
+        if (!make && error.Cause() == ENOENT)
+            return std::nullopt;
         throw StateFolderError(error);
     }
     // Everything is checked on the folder once it is open, so that nothing
@@ -76,6 +89,8 @@ Folder OpenStateFolder()
             throw RefusedFolder("シンボリックリンクです");
         if (error == ENOTDIR)
             throw RefusedFolder("フォルダではありません");
+        if (!make && error == ENOENT)
+            return std::nullopt;
         Refuse(error);
     }
     if (fstat(found.Get(), &info) != 0)
@@ -94,14 +109,66 @@ Folder OpenStateFolder()
     return folder;
 }
 
+// FNV-1a: a digest against accidents, not against a forger (no one else
+// may write the state folder, and the path is recorded in the copy).
+std::string Digest(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        hex[static_cast<std::size_t>(i)] = digits[hash & 0xF];
+    return hex;
+}
+
+}  // namespace
+
+std::string StateFolderPath()
+{
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        return std::string(state) + "/sekiran";
+    return HomeFolder() + "/.local/state/sekiran";
+}
+
+FileError StateFolderError(const FileError& error)
+{
+    return RefusedFolder(SystemReason(error));
+}
+
+Folder OpenStateFolder()
+{
+    return *Open(true);
+}
+
+std::optional<Folder> OpenExistingStateFolder()
+{
+    return Open(false);
+}
+
+bool InStateFolder(const std::string& path)
+{
+    struct stat folder, state;
+    return stat(FolderOf(path).c_str(), &folder) == 0 && stat(StateFolderPath().c_str(), &state) == 0 &&
+           folder.st_dev == state.st_dev && folder.st_ino == state.st_ino;
+}
+
+std::string AbsolutePath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char working[PATH_MAX];
+    if (!getcwd(working, sizeof working))
+        return path;
+    return std::string(working) + "/" + path;
+}
+
 std::string NameTellingPath(const std::string& path, const std::string& suffix)
 {
-    std::string absolute = path;
-    if (path.empty() || path[0] != '/') {
-        char working[PATH_MAX];
-        if (getcwd(working, sizeof working))
-            absolute = std::string(working) + "/" + path;
-    }
+    const std::string absolute = AbsolutePath(path);
     std::string name;
     for (char c : absolute) {
         if (c == '%')
@@ -113,9 +180,66 @@ std::string NameTellingPath(const std::string& path, const std::string& suffix)
     }
     // Room for the suffix and a number that tells copies of one path apart.
     const std::size_t room = LongestName - std::min(LongestName, suffix.size() + NumberSuffixRoom);
-    if (name.size() > room)
-        name.erase(0, name.size() - room);
-    return name;
+    if (name.size() <= room)
+        return name;
+    // A whole name starts with "%2F", a cut one with the digest's hex digit.
+    const std::string digest = Digest(absolute) + "-";
+    std::size_t start = name.size() - (room - std::min(room, digest.size()));
+    // Not in the middle of a character: a file dialog lists only whole ones.
+    while (start < name.size() && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80)
+        ++start;
+    return digest + name.substr(start);
+}
+
+std::optional<std::string> PathToldBy(const std::string& stem)
+{
+    if (stem.rfind("%2F", 0) != 0)
+        return std::nullopt;
+    std::string path;
+    for (std::size_t i = 0; i < stem.size(); ++i) {
+        if (stem[i] != '%') {
+            path += stem[i];
+            continue;
+        }
+        const std::string escape = stem.substr(i, 3);
+        if (escape == "%2F")
+            path += '/';
+        else if (escape == "%25")
+            path += '%';
+        else
+            return std::nullopt;
+        i += 2;
+    }
+    return path;
+}
+
+void RecordPathOf(int fd, const std::string& path)
+{
+    // Without the record the name alone tells the path, where it is whole.
+#ifndef __EMSCRIPTEN__
+    const std::string absolute = AbsolutePath(path);
+    fsetxattr(fd, PathAttribute, absolute.data(), absolute.size(), 0);
+#else
+    // The browser's in-memory files keep no attributes.
+    (void)fd;
+    (void)path;
+#endif
+}
+
+std::optional<std::string> RecordedPath(int folderFd, const std::string& name)
+{
+    Descriptor file(openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return std::nullopt;
+#ifndef __EMSCRIPTEN__
+    std::vector<char> value(PATH_MAX);
+    const ssize_t size = fgetxattr(file.Get(), PathAttribute, value.data(), value.size());
+    if (size < 0)
+        return std::nullopt;
+    return std::string(value.data(), static_cast<std::size_t>(size));
+#else
+    return std::nullopt;
+#endif
 }
 
 }  // namespace sekiran

@@ -10,7 +10,8 @@
 
 namespace sekiran {
 
-void LockForWriting(int fd, const std::string& path, std::chrono::milliseconds wait)
+bool LockForWriting(int fd, const std::string& path, std::chrono::milliseconds wait,
+                    const std::function<bool()>& whileWaiting)
 {
     struct flock lock {};
     lock.l_type = F_WRLCK;
@@ -19,14 +20,17 @@ void LockForWriting(int fd, const std::string& path, std::chrono::milliseconds w
     auto pause = std::chrono::milliseconds(1);
     while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP)
-            return;
+            return true;
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
             throw FileErrorFor(errno, path);
         if (std::chrono::steady_clock::now() >= deadline)
             throw FileError(FileBeingWritten, 0, EAGAIN);
+        if (whileWaiting && !whileWaiting())
+            return false;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(2));
     }
+    return true;
 }
 
 }  // namespace sekiran

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace sekiran {
@@ -11,8 +12,12 @@ inline constexpr const char* FileBeingWritten = "ほかのプログラムがこ�
 // Takes a write lock of the whole open file `fd`, an open file description
 // lock, which two descriptors of one process contend for too and which goes
 // with the descriptor's close. Waits up to `wait` for another holder to let
-// go, then throws FileError(FileBeingWritten). Where the file system has no
-// locks the file is left unlocked. Throws FileError.
-void LockForWriting(int fd, const std::string& path, std::chrono::milliseconds wait);
+// go, then throws FileError(FileBeingWritten). While it waits, `whileWaiting`,
+// when given, is called between tries (a window handles its events there);
+// when it returns false the wait is given up and LockForWriting returns
+// false, the file unlocked. Where the file system has no locks the file is
+// left unlocked. Throws FileError.
+bool LockForWriting(int fd, const std::string& path, std::chrono::milliseconds wait,
+                    const std::function<bool()>& whileWaiting = {});
 
 }  // namespace sekiran

@@ -25,11 +25,14 @@ RememberingFileDialog::RememberingFileDialog(const QString& name, AcceptMode mod
     folder_ = directory().absolutePath();
 }
 
-std::optional<QString> RememberingFileDialog::Choose(const std::function<int(QDialog&)>& runModal)
+std::optional<QString> RememberingFileDialog::Choose(const std::function<int(QDialog&)>& runModal,
+                                                     const QString& offered)
 {
     // The dialog keeps whatever a cancelled use left in it; it offers the last choice instead.
     selectNameFilter(filter_.isEmpty() ? nameFilters().front() : filter_);
-    if (path_.isEmpty())
+    if (!offered.isEmpty())
+        selectFile(offered);
+    else if (path_.isEmpty())
         setDirectory(folder_);
     else
         selectFile(path_);

@@ -17,8 +17,9 @@ public:
     RememberingFileDialog(const QString& name, AcceptMode mode, const QStringList& nameFilters, QWidget* parent);
 
     // Shows the dialog through `runModal` and returns the chosen path, or
-    // nothing when it was cancelled.
-    std::optional<QString> Choose(const std::function<int(QDialog&)>& runModal);
+    // nothing when it was cancelled. It offers `offered` instead of the last
+    // choice when that is not empty.
+    std::optional<QString> Choose(const std::function<int(QDialog&)>& runModal, const QString& offered = {});
 
 private:
     QString folder_;  // where the dialog starts while nothing has been chosen

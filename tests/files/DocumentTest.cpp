@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -14,6 +16,10 @@
 
 #include "TestSupport.h"
 #include "files/Document.h"
+#include "files/EmergencyCopy.h"
+#include "files/OldContentCopy.h"
+#include "files/StateFolder.h"
+#include "files/WriteLock.h"
 
 using namespace sekiran;
 using namespace sekiran::test;
@@ -31,8 +37,12 @@ struct ScriptedScreen : DocumentScreen {
     std::vector<std::string> withoutCopyAsked;
     std::deque<SaveAnswer> leftCopyAnswers;
     std::vector<std::string> leftCopyAsked;  // "file|copy"
-    std::vector<std::string> fileNames;      // as the title was told them
-    int cleared = 0;                         // notices that the table was emptied
+    std::vector<LeftCopy> leftCopiesOffered;
+    std::vector<std::string> saveOffered;  // what each save dialog offered
+    std::vector<std::string> waitedFor;    // each turn of a wait for another save
+    std::function<bool()> whileWaiting;    // what the user does meanwhile
+    std::vector<std::string> fileNames;    // as the title was told them
+    int cleared = 0;                       // notices that the table was emptied
 
     void ShowFileName(const std::string& fileName) override { fileNames.push_back(fileName); }
     SaveAnswer AskSave() override
@@ -67,11 +77,12 @@ struct ScriptedScreen : DocumentScreen {
         withoutCopyAnswers.pop_front();
         return answer;
     }
-    SaveAnswer AskOpenLeftCopy(const std::string& fileName, const std::string& copy) override
+    SaveAnswer AskOpenLeftCopy(const std::string& fileName, const LeftCopy& copy) override
     {
-        leftCopyAsked.push_back(fileName + "|" + copy);
+        leftCopyAsked.push_back(fileName + "|" + copy.Path);
+        leftCopiesOffered.push_back(copy);
         if (leftCopyAnswers.empty()) {
-            ADD_FAILURE() << "unexpected question about the copy " << copy;
+            ADD_FAILURE() << "unexpected question about the copy " << copy.Path;
             return SaveAnswer::Cancel;
         }
         const SaveAnswer answer = leftCopyAnswers.front();
@@ -79,7 +90,16 @@ struct ScriptedScreen : DocumentScreen {
         return answer;
     }
     std::optional<std::string> ChooseOpenPath() override { return Next(openPaths, "open"); }
-    std::optional<std::string> ChooseSavePath() override { return Next(savePaths, "save"); }
+    std::optional<std::string> ChooseSavePath(const std::string& offered) override
+    {
+        saveOffered.push_back(offered);
+        return Next(savePaths, "save");
+    }
+    bool WaitForOtherSave(const std::string& fileName) override
+    {
+        waitedFor.push_back(fileName);
+        return whileWaiting ? whileWaiting() : true;
+    }
     void ProgramCleared() override { ++cleared; }
 
     static std::optional<std::string> Next(std::deque<std::optional<std::string>>& paths, const char* dialog)
@@ -575,6 +595,7 @@ TEST_F(DocumentTest, OpenOffersTheCopyThatAnInterruptedSaveLeft)
     WriteBytes(newer, TypedBytes);
     const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, beside.c_str(), past, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
     // Names that are not copies of this file.
     WriteBytes(folder.Path(".old.sek-x.sekiran-old"), OtherBytes);
     WriteBytes(folder.Path(".old.sek.bak.sekiran-old"), OtherBytes);
@@ -583,55 +604,277 @@ TEST_F(DocumentTest, OpenOffersTheCopyThatAnInterruptedSaveLeft)
         SaveAnswer answer;
         const char* fileName;  // nullptr: the open is abandoned
         const char* operation;
+        bool modified;
     } cases[] = {
-        {SaveAnswer::Yes, ".old.sek-2.sekiran-old", "I"},
-        {SaveAnswer::No, "old.sek", "D"},
-        {SaveAnswer::Cancel, nullptr, "typed before"},
+        // The copy's content as the file's, not yet written back.
+        {SaveAnswer::Yes, "old.sek", "I", true},
+        {SaveAnswer::No, "old.sek", "D", false},
+        {SaveAnswer::Cancel, nullptr, "typed before", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fileName ? c.fileName : "Cancel");
+        SCOPED_TRACE(c.operation);
         document.SetFileName(folder.Path("other.sek"));
+        document.SetModified(false);
         program.SetText(1, Field::Operation, "typed before");
         screen.openPaths = {path};
         screen.leftCopyAnswers = {c.answer};
         screen.leftCopyAsked.clear();
         document.Open();
         EXPECT_EQ(screen.leftCopyAsked, std::vector<std::string>{path + "|" + newer});
+        EXPECT_FALSE(screen.leftCopiesOffered.back().OlderThanFile);
         EXPECT_EQ(document.FileName(), c.fileName ? folder.Path(c.fileName) : folder.Path("other.sek"));
+        EXPECT_EQ(screen.fileNames.back(), document.FileName());
         EXPECT_EQ(program.Line(1).Operation, c.operation);
-        EXPECT_FALSE(document.Modified());
+        EXPECT_EQ(document.Modified(), c.modified);
         EXPECT_TRUE(screen.ScriptUsedUp());
     }
     // A file with no copy left is opened without a question.
+    document.SetModified(false);
     screen.openPaths = {folder.Path("other.sek")};
     document.Open();
     EXPECT_EQ(program.Line(1).Operation, "J");
+    EXPECT_EQ(ReadBytes(path), OldBytes);
 }
 
-TEST_F(DocumentTest, OpenFindsACopyLeftInTheStateFolder)
+TEST_F(DocumentTest, ACopyTakenGoesOnceItsFileIsSavedAndNotBefore)
 {
     const std::string path = folder.Path("old.sek");
-    const char* saved = std::getenv("XDG_STATE_HOME");
-    const std::string restore = saved ? saved : "";
-    setenv("XDG_STATE_HOME", folder.Path("state").c_str(), 1);
+    const std::string copy = folder.Path(".old.sek.sekiran-old");
+    for (bool saveAs : {true, false}) {
+        SCOPED_TRACE(saveAs ? "Save As elsewhere" : "Save");
+        WriteBytes(copy, TypedBytes);
+        document.SetModified(false);
+        screen.openPaths = {path};
+        screen.leftCopyAnswers = {SaveAnswer::Yes};
+        document.Open();
+        ASSERT_TRUE(document.Modified());
+        if (saveAs) {
+            // The file stays as the interrupted save left it, and so does its copy.
+            screen.savePaths = {folder.Path("saved.sek")};
+            document.SaveAs();
+            EXPECT_EQ(ReadBytes(folder.Path("saved.sek")), TypedBytes);
+            EXPECT_EQ(ReadBytes(path), OldBytes);
+            EXPECT_TRUE(CanRead(copy));
+        } else {
+            document.Save();
+            EXPECT_EQ(ReadBytes(path), TypedBytes);
+            EXPECT_FALSE(CanRead(copy));
+            EXPECT_EQ(folder.Names(), (std::vector<std::string>{"old.sek", "other.sek", "saved.sek"}));
+        }
+        EXPECT_FALSE(document.Modified());
+        EXPECT_TRUE(screen.ScriptUsedUp());
+    }
+}
+
+TEST_F(DocumentTest, OnlyCopiesTheUserCouldHaveMadeAreOffered)
+{
+    const Nobody nobody;
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    const timespec later[2] = {{1500000000, 0}, {1500000000, 0}};
+    const timespec future[2] = {{1900000000, 0}, {1900000000, 0}};  // 2030
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& sub, const std::string& copy)> plant;
+        bool offered;
+        bool olderThanFile = false;
+        bool needsRoot = false;
+    } cases[] = {
+        {"the user's own", [](const std::string&, const std::string&) {}, true},
+        {"older than the file",
+         [&](const std::string&, const std::string& copy) { utimensat(AT_FDCWD, copy.c_str(), past, 0); }, true, true},
+        {"another user's",
+         [&](const std::string&, const std::string& copy) { chown(copy.c_str(), nobody.uid, nobody.gid); }, false,
+         false, true},
+        {"made later than now",
+         [&](const std::string&, const std::string& copy) { utimensat(AT_FDCWD, copy.c_str(), future, 0); }, false},
+        {"a second link",
+         [](const std::string& sub, const std::string& copy) { link(copy.c_str(), (sub + "/elsewhere").c_str()); },
+         false},
+        {"a link to a copy",
+         [](const std::string& sub, const std::string& copy) {
+             rename(copy.c_str(), (sub + "/real").c_str());
+             symlink((sub + "/real").c_str(), copy.c_str());
+         },
+         false},
+        {"in a folder that others may write",
+         [](const std::string& sub, const std::string&) { chmod(sub.c_str(), 0777); }, false},
+        {"in a folder that others may write, sticky",
+         [](const std::string& sub, const std::string&) { chmod(sub.c_str(), 01777); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0)
+            continue;
+        const std::string sub = folder.Path(std::to_string(&c - cases));
+        mkdir(sub.c_str(), 0755);
+        WriteBytes(sub + "/a.sek", OldBytes);
+        utimensat(AT_FDCWD, (sub + "/a.sek").c_str(), later, 0);
+        const std::string copy = sub + "/.a.sek.sekiran-old";
+        WriteBytes(copy, TypedBytes);
+        c.plant(sub, copy);
+        const std::vector<LeftCopy> copies = LeftCopiesOf(sub + "/a.sek");
+        ASSERT_EQ(copies.size(), c.offered ? 1u : 0u);
+        if (c.offered) {
+            EXPECT_EQ(copies[0].Path, copy);
+            EXPECT_EQ(copies[0].OlderThanFile, c.olderThanFile);
+        }
+        chmod(sub.c_str(), 0755);
+    }
+}
+
+namespace {
+
+// $XDG_STATE_HOME is `path` while it lives.
+struct StateHome {
+    std::optional<std::string> before;
+    explicit StateHome(const std::string& path)
+    {
+        if (const char* saved = std::getenv("XDG_STATE_HOME"))
+            before = saved;
+        setenv("XDG_STATE_HOME", path.c_str(), 1);
+    }
+    ~StateHome()
+    {
+        if (before)
+            setenv("XDG_STATE_HOME", before->c_str(), 1);
+        else
+            unsetenv("XDG_STATE_HOME");
+    }
+};
+
+bool SetsUserAttributes(const std::string& path)
+{
+    return setxattr(path.c_str(), "user.sekiran.test", "", 0, 0) == 0;
+}
+
+}  // namespace
+
+TEST_F(DocumentTest, OpenFindsACopyLeftInTheStateFolderUnderItsPathsNameAndRecord)
+{
+    const StateHome state(folder.Path("state"));
     mkdir(folder.Path("state").c_str(), 0700);
     mkdir(folder.Path("state/sekiran").c_str(), 0700);
-    std::string copyName;
-    for (char c : path)
-        copyName += c == '/' ? std::string("%2F") : std::string(1, c);
-    const std::string copy = folder.Path("state/sekiran/" + copyName + ".sekiran-old");
+    const std::string path = folder.Path("old.sek");
+    const std::string copy = folder.Path("state/sekiran/" + NameTellingPath(path, ".sekiran-old") + ".sekiran-old");
     WriteBytes(copy, OtherBytes);
 
     screen.openPaths = {path};
     screen.leftCopyAnswers = {SaveAnswer::Yes};
     document.Open();
     EXPECT_EQ(screen.leftCopyAsked, std::vector<std::string>{path + "|" + copy});
-    EXPECT_EQ(document.FileName(), copy);
+    EXPECT_EQ(document.FileName(), path);
     EXPECT_EQ(program.Line(1).Operation, "J");
-    if (saved)
-        setenv("XDG_STATE_HOME", restore.c_str(), 1);
-    else
-        unsetenv("XDG_STATE_HOME");
+    document.Save();
+    EXPECT_EQ(ReadBytes(path), OtherBytes);
+    EXPECT_FALSE(CanRead(copy));
+
+    // Two long paths that end alike: each its own name, and a copy only for the path it records.
+    const std::string longFolder(240, 'x');
+    const std::string a = "/a/" + longFolder + "/same.sek";
+    const std::string b = "/b/" + longFolder + "/same.sek";
+    const std::string nameA = NameTellingPath(a, ".sekiran-old");
+    const std::string nameB = NameTellingPath(b, ".sekiran-old");
+    EXPECT_NE(nameA, nameB);
+    EXPECT_LE(nameA.size() + std::string("-99.sekiran-old").size(), 255u);
+    EXPECT_EQ(nameA.substr(nameA.size() - 11), "%2Fsame.sek") << nameA;
+    const std::string copyOfB = folder.Path("state/sekiran/" + nameB + ".sekiran-old");
+    WriteBytes(copyOfB, OtherBytes);
+    EXPECT_EQ(LeftCopiesOf(b).size(), 0u) << "a cut name that records no path";
+    if (!SetsUserAttributes(copyOfB))
+        GTEST_SKIP() << "the file system keeps no user attributes";
+    setxattr(copyOfB.c_str(), "user.sekiran.path", a.data(), a.size(), 0);
+    EXPECT_EQ(LeftCopiesOf(b).size(), 0u) << "a copy that records another path";
+    setxattr(copyOfB.c_str(), "user.sekiran.path", b.data(), b.size(), 0);
+    EXPECT_EQ(LeftCopiesOf(b).size(), 1u);
+}
+
+TEST_F(DocumentTest, AFileOpenedFromTheStateFolderAsksForANameOnItsFirstSave)
+{
+    const StateHome state(folder.Path("state"));
+    ProgramTable typed;
+    typed.SetLine(1, Typed);
+    for (const std::string& madeFor : {folder.Path("gone.sek"), std::string("New.sek")}) {
+        SCOPED_TRACE(madeFor);
+        const std::string copy = WriteEmergencyCopy(typed, madeFor);
+        document.SetModified(false);
+        screen.openPaths = {copy};
+        document.Open();
+        EXPECT_EQ(document.FileName(), copy);
+        EXPECT_TRUE(document.Modified()) << "unsaved work of another file";
+        screen.savePaths = {std::nullopt, folder.Path("saved.sek")};
+        screen.saveOffered.clear();
+        document.Save();
+        EXPECT_EQ(ReadBytes(copy), TypedBytes);
+        document.Save();
+        const std::string offered = madeFor == "New.sek" ? "" : madeFor;
+        EXPECT_EQ(screen.saveOffered, (std::vector<std::string>{offered, offered}));
+        EXPECT_EQ(ReadBytes(folder.Path("saved.sek")), TypedBytes);
+        EXPECT_EQ(ReadBytes(copy), TypedBytes);
+        EXPECT_FALSE(document.Modified());
+        // Saved under its name, it is a file like any other.
+        document.EditText(1, Field::Comment, "again");
+        document.Save();
+        EXPECT_TRUE(screen.ScriptUsedUp());
+        std::remove(folder.Path("saved.sek").c_str());
+    }
+}
+
+TEST_F(DocumentTest, ASaveThatWaitedForAnotherAsksAboutWhatThatOneWrote)
+{
+    const std::string path = folder.Path("old.sek");
+    const std::string theirs = "I\t9\ttheirs\r\n";
+    struct Way {
+        const char* what;
+        std::function<void()> write;
+    } ways[] = {
+        {"in place", [&] { WriteBytes(path, theirs); }},
+        {"by a rename",
+         [&] {
+             WriteBytes(folder.Path("moved.sek"), theirs);
+             rename(folder.Path("moved.sek").c_str(), path.c_str());
+         }},
+    };
+    for (const Way& way : ways) {
+        for (bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(way.what) + (yes ? ", Yes" : ", No"));
+            WriteBytes(path, OldBytes);
+            document.SetModified(false);
+            screen.openPaths = {path};
+            document.Open();
+            document.EditText(1, Field::Comment, "mine");
+            // The first saver holds the lock when the second asks for it,
+            // and writes its content before it lets go.
+            int held = open(path.c_str(), O_WRONLY);
+            ASSERT_TRUE(LockForWriting(held, path, std::chrono::milliseconds(0)));
+            screen.waitedFor.clear();
+            screen.whileWaiting = [&] {
+                if (held >= 0) {
+                    way.write();
+                    close(held);
+                    held = -1;
+                }
+                return true;
+            };
+            screen.overwriteAnswers = {yes};
+            screen.overwriteAsked.clear();
+            document.Save();
+            EXPECT_FALSE(screen.waitedFor.empty());
+            EXPECT_EQ(screen.overwriteAsked, std::vector<std::string>{path});
+            EXPECT_EQ(ReadBytes(path), yes ? "D\t1\tmine\r\n" : theirs);
+            EXPECT_EQ(document.Modified(), !yes);
+            EXPECT_TRUE(screen.ScriptUsedUp());
+        }
+    }
+    // Given up while it waits: nothing written, nothing asked.
+    int held = open(path.c_str(), O_WRONLY);
+    ASSERT_TRUE(LockForWriting(held, path, std::chrono::milliseconds(0)));
+    document.EditText(1, Field::Comment, "given up");
+    screen.whileWaiting = [] { return false; };
+    document.Save();
+    close(held);
+    EXPECT_NE(ReadBytes(path), "D\t1\tgiven up\r\n");
+    EXPECT_TRUE(document.Modified());
+    EXPECT_TRUE(screen.ScriptUsedUp());
 }
 
 TEST_F(DocumentTest, SaveAsksBeforeWritingAFileOfWhichNoCopyCanBeKept)

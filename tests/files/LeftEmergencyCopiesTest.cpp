@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -119,4 +120,52 @@ TEST_F(LeftEmergencyCopiesTest, APlantedRecordNeitherHangsNorHidesACopy)
     ASSERT_EQ(unlink(State(".announced-copies").c_str()), 0);
     ASSERT_EQ(symlink(folder.Path("elsewhere").c_str(), State(".announced-copies").c_str()), 0);
     EXPECT_EQ(UnannouncedEmergencyCopies().Names.size(), 2u);
+}
+
+TEST_F(LeftEmergencyCopiesTest, ARecordIsTrustedOnlyWhenItIsTheUsersOwn)
+{
+    const std::string copy = Copy("New.sek");
+    MarkEmergencyCopiesAnnounced({copy});
+    ASSERT_EQ(UnannouncedEmergencyCopies().Names, std::vector<std::string>{});
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's record needs root";
+    // Left by another user while the folder could be written by others.
+    const Nobody nobody;
+    ASSERT_EQ(chown(State(".announced-copies").c_str(), nobody.uid, nobody.gid), 0);
+    EXPECT_EQ(UnannouncedEmergencyCopies().Names, std::vector{copy});
+    MarkEmergencyCopiesAnnounced({copy});
+    EXPECT_EQ(UnannouncedEmergencyCopies().Names, std::vector<std::string>{});
+}
+
+TEST_F(LeftEmergencyCopiesTest, AFailureOfTheRecordNamesIt)
+{
+    const std::string copy = Copy("New.sek");
+    ASSERT_EQ(mkdir(State(".announced-copies").c_str(), 0700), 0);
+    WriteBytes(State(".announced-copies/kept"), "");
+    const std::string error = ErrorOf([&] { MarkEmergencyCopiesAnnounced({copy}); });
+    EXPECT_EQ(error.rfind("「" + State(".announced-copies") + "」を使えません: ", 0), 0u) << error;
+}
+
+TEST_F(LeftEmergencyCopiesTest, TheRecordKeepsItsBoundByDroppingTheOldestNames)
+{
+    // Names of 255 bytes, 256 in the record each: 4096 fill its 1 MiB.
+    const auto names = [this](char letter, int count) {
+        std::vector<std::string> made;
+        for (int i = 0; i < count; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%05d", i);
+            made.push_back(std::string(230, letter) + number + ".20261217-081500.sek");
+            WriteBytes(State(made.back()), "");
+        }
+        return made;
+    };
+    Copy("New.sek");  // makes the folder
+    std::remove(State(UnannouncedEmergencyCopies().Names.at(0)).c_str());
+    const std::vector<std::string> older = names('a', 3000);
+    MarkEmergencyCopiesAnnounced(older);
+    const std::vector<std::string> newer = names('b', 2000);
+    MarkEmergencyCopiesAnnounced(newer);
+    EXPECT_LE(ReadBytes(State(".announced-copies")).size(), std::size_t{1} << 20);
+    // 5000 names of 256 bytes: the 904 announced first are dropped.
+    EXPECT_EQ(UnannouncedEmergencyCopies().Names, std::vector<std::string>(older.begin(), older.begin() + 904));
 }

@@ -12,6 +12,8 @@
 
 #include "TestSupport.h"
 #include "files/EmergencyCopy.h"
+#include "files/LeftEmergencyCopies.h"
+#include "files/OldContentCopy.h"
 #include "files/ReplaceFile.h"
 #include "files/StateFolder.h"
 
@@ -134,4 +136,35 @@ TEST_F(StateFolderTest, AFailingStateFolderIsNamedWithTheSystemsReason)
     });
     EXPECT_EQ(result, Refused(home.Path("state"), "Not a directory"));
     EXPECT_EQ(ReadBytes(file), "old");
+}
+
+TEST_F(StateFolderTest, TheStartUpMakesNothingAndAFolderIsMadeOnlyByItsOwner)
+{
+    TempFolder home;
+    UseStateHome(home.Path("state"));
+    EXPECT_EQ(UnannouncedEmergencyCopies().Names, std::vector<std::string>{});
+    MarkEmergencyCopiesAnnounced({});
+    EXPECT_EQ(LeftCopiesOf(home.Path("a.sek")).size(), 0u);
+    EXPECT_EQ(home.Names(), std::vector<std::string>{});
+
+    // Started as root with the user's HOME: nothing of root's in the user's folders.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's folder needs root";
+    const Nobody nobody;
+    mkdir(home.Path("user").c_str(), 0755);
+    chown(home.Path("user").c_str(), nobody.uid, nobody.gid);
+    UseStateHome(home.Path("user/state"));
+    EXPECT_EQ(ErrorOf([] { WriteEmergencyCopy(ProgramTable(), "New.sek"); }),
+              Refused(home.Path("user/state"), "ほかのユーザーのフォルダの中には作りません"));
+    EXPECT_EQ(NamesIn(home.Path("user")), std::vector<std::string>{});
+    // The user's own copy makes the folder, the user's.
+    const std::string made = RunInChild([&] {
+        if (!nobody.Become())
+            return std::string("(cannot become nobody)");
+        return ErrorOf([] { WriteEmergencyCopy(ProgramTable(), "New.sek"); });
+    });
+    EXPECT_EQ(made, "no error");
+    struct stat info;
+    ASSERT_EQ(stat(home.Path("user/state/sekiran").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody.uid);
 }

@@ -4,15 +4,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "GuiFixture.h"
+#include "files/EmergencyCopy.h"
+#include "files/WriteLock.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/EditingGrid.h"
 
@@ -34,6 +42,8 @@ private slots:
     void ASaveAfterAnOpenOfPartOfAFileAsksForAName();
     void SaveAsksBeforeOverwritingAnotherProgramsChange();
     void OpenOffersTheCopyAnInterruptedSaveLeft();
+    void ASaveWaitsForAnotherWithoutFreezingAndAsksAboutItsChange();
+    void AnEmergencyCopysFirstSaveOffersThePathItWasMadeFor();
 
 private:
     // Types a program line the way a user does, which marks the document.
@@ -380,7 +390,11 @@ void DocumentTest::OpenOffersTheCopyAnInterruptedSaveLeft()
     const QString path = folder.filePath("torn.sek");
     const QString copy = folder.filePath(".torn.sek.sekiran-old");
     Write(path, "D\t1\r\n");
+    // Written long before the copy was made.
+    const timespec fileTime[2] = {{1500000000, 0}, {1500000000, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), fileTime, 0), 0);
     Write(copy, "I\t1\twhole\r\n");
+    const QString made = QFileInfo(copy).lastModified().toString("yyyy-MM-dd HH:mm:ss");
     watchdog->ExpectFile(path);
     watchdog->ExpectBox("はい(&Y)");
     Find<QAction>("SubMenuOpen")->trigger();
@@ -388,13 +402,102 @@ void DocumentTest::OpenOffersTheCopyAnInterruptedSaveLeft()
     const SeenBox box = watchdog->Boxes()[0];
     QCOMPARE(box.Title, QStringLiteral("確認"));
     QCOMPARE(box.Text, QStringLiteral("「%1」の保存が途中で止まったときの古い内容の控え「%2」が残っています。"
-                                      "控えを開きますか（いいえ: 「%1」を開きます）")
-                           .arg(path, copy));
+                                      "控えは %3 に、その保存の前の内容から作られました。"
+                                      "控えを開きますか（はい: 控えの内容を「%1」の変更として開きます。"
+                                      "いいえ: 「%1」を開きます）")
+                           .arg(path, copy, made));
     QCOMPARE(box.Buttons, QStringList({"はい(&Y)", "いいえ(&N)", "キャンセル"}));
     QCOMPARE(box.DefaultButton, QStringLiteral("はい(&Y)"));
-    QCOMPARE(form->Document().FileName(), copy.toStdString());
+    // The file's program, changed: Save puts the copy's content back and the copy goes.
+    QCOMPARE(Title(), QStringLiteral("プログラム（torn.sek）"));
+    QCOMPARE(form->Document().FileName(), path.toStdString());
+    QVERIFY(form->Document().Modified());
     QCOMPARE(form->Machine().Program.Line(1).Comment, std::string("whole"));
+    Find<QAction>("SubMenuSave")->trigger();
+    QCOMPARE(Read(path), QByteArray("I\t1\twhole\r\n"));
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!form->Document().Modified());
+
+    // A copy older than the file: the file may hold the save's whole content, and Enter opens it.
+    Write(copy, "I\t1\tolder\r\n");
+    const timespec older[2] = {{1400000000, 0}, {1400000000, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), older, 0), 0);
+    watchdog->ExpectFile(path);
+    watchdog->ExpectBox("Escape");
+    Find<QAction>("SubMenuOpen")->trigger();
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{2});
+    const SeenBox olderBox = watchdog->Boxes()[1];
+    QCOMPARE(olderBox.DefaultButton, QStringLiteral("いいえ(&N)"));
+    QVERIFY2(olderBox.Text.contains(QStringLiteral("「%1」はその後に書き込まれています。"
+                                                   "その保存が最後まで済んでいれば、「%1」のほうが新しい内容です。")
+                                        .arg(path)),
+             qPrintable(olderBox.Text));
     QCOMPARE(watchdog->Pending(), std::size_t{0});
+}
+
+void DocumentTest::ASaveWaitsForAnotherWithoutFreezingAndAsksAboutItsChange()
+{
+    const QString path = folder.filePath("shared.sek");
+    Write(path, "D\t1\r\n");
+    watchdog->ExpectFile(path);
+    Find<QAction>("SubMenuOpen")->trigger();
+    FocusCell(ProgramGrid(), 1, 3);
+    TypeInto(ProgramGrid(), "x");
+    // Another window's save holds the file, and writes it before it lets go.
+    int held = open(QFile::encodeName(path).constData(), O_WRONLY);
+    QVERIFY(LockForWriting(held, path.toStdString(), std::chrono::milliseconds(0)));
+    QString waiting;
+    watchdog->Expect([&](QWidget* modal) {
+        waiting = static_cast<QMessageBox*>(modal)->text();
+        Write(path, "J\t1\ttheirs\r\n");
+        close(held);
+    });
+    watchdog->ExpectBox("いいえ(&N)");
+    Find<QAction>("SubMenuSave")->trigger();
+    QCOMPARE(waiting, QStringLiteral("「%1」にはほかのプログラムが書き込み中です。終わるのを待っています").arg(path));
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
+    QVERIFY(watchdog->Boxes()[0].Text.contains(QStringLiteral("ほかのプログラムで変更されています")));
+    QCOMPARE(Read(path), QByteArray("J\t1\ttheirs\r\n"));
+    QVERIFY(form->Document().Modified());
+
+    // Cancel in the waiting box gives the save up.
+    held = open(QFile::encodeName(path).constData(), O_WRONLY);
+    QVERIFY(LockForWriting(held, path.toStdString(), std::chrono::milliseconds(0)));
+    watchdog->ExpectBox("キャンセル");
+    Find<QAction>("SubMenuSave")->trigger();
+    close(held);
+    QCOMPARE(watchdog->Boxes().size(), std::size_t{2});
+    QCOMPARE(Read(path), QByteArray("J\t1\ttheirs\r\n"));
+    QVERIFY(form->Document().Modified());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(watchdog->Pending(), std::size_t{0});
+}
+
+void DocumentTest::AnEmergencyCopysFirstSaveOffersThePathItWasMadeFor()
+{
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath("state")));
+    ProgramTable kept;
+    kept.SetLine(1, {"I", "1", "kept"});
+    const QString madeFor = folder.filePath("lost.sek");
+    const QString copy = QFile::decodeName(WriteEmergencyCopy(kept, madeFor.toStdString()).c_str());
+    watchdog->ExpectFile(copy);
+    Find<QAction>("SubMenuOpen")->trigger();
+    QVERIFY(form->Document().Modified());
+    QString offered;
+    watchdog->Expect([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    Find<QAction>("SubMenuSave")->trigger();
+    QCOMPARE(offered, madeFor);
+    QCOMPARE(Read(copy), QByteArray("I\t1\tkept\r\n"));
+    QVERIFY(form->Document().Modified());
+    if (stateBefore.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", stateBefore);
 }
 
 QTEST_MAIN(DocumentTest)

@@ -9,12 +9,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "GuiFixture.h"
 #include <QLineEdit>
 
 #include "files/EmergencyCopy.h"
+#include "files/WriteLock.h"
 #include "widgets/EditingGrid.h"
 
 using namespace sekiran;
@@ -38,6 +42,7 @@ private slots:
     void ASessionEndThatAllowsNoQuestionAsksNone_data();
     void ASessionEndThatAllowsNoQuestionAsksNone();
     void LeftCopiesAreAnnouncedOnce();
+    void ASignalWhileASaveWaitsForAnotherKeepsACopy();
 
 private:
     void TypeProgram()
@@ -291,6 +296,32 @@ void SessionEndTest::LeftCopiesAreAnnouncedOnce()
     form->AnnounceEmergencyCopies();
     QCOMPARE(watchdog->Boxes().size(), std::size_t{1});
     QCOMPARE(Copies().size(), 2);
+}
+
+void SessionEndTest::ASignalWhileASaveWaitsForAnotherKeepsACopy()
+{
+    const QString path = OpenFile("waited.sek");
+    RecordProcessEnd();
+    TypeProgram();
+    // Another save holds the file for longer than a supervisor's grace time.
+    const int held = open(QFile::encodeName(path).constData(), O_WRONLY);
+    QVERIFY(LockForWriting(held, path.toStdString(), std::chrono::milliseconds(0)));
+    QStringList copiesThen;
+    QByteArray copyThen;
+    watchdog->Expect([&](QWidget* modal) {
+        form->TerminationRequested(SIGTERM);
+        copiesThen = Copies();
+        if (!copiesThen.isEmpty())
+            copyThen = CopyBytes(copiesThen[0]);
+        Click(modal, "キャンセル");
+    });
+    Find<QAction>("SubMenuSave")->trigger();
+    close(held);
+    QCOMPARE(ended, SIGTERM);
+    QCOMPARE(copiesThen.size(), 1);
+    QCOMPARE(copyThen, QByteArray("I\t1\r\n"));
+    QCOMPARE(Read(path), QByteArray("D\t1\r\n"));
+    QVERIFY(form->Document().Modified());
 }
 
 QTEST_MAIN(SessionEndTest)

@@ -3,8 +3,9 @@
 # termination signal with a changed program keeps an emergency copy at once and
 # asks the save question (answered with xdotool's keys), which removes the copy
 # when it ends in a discard; a second signal while it is open, a SIGKILL after
-# it or killing the X server leaves the copy; the next start tells of it once;
-# and an unchanged program ends at once.
+# it, a signal while a save waits for another's lock or killing the X server
+# leaves the copy; the next start tells of it once; and an unchanged program
+# ends at once.
 # Usage: session-end.sh PATH-TO-SEKIRAN (DISPLAY set, a window manager running)
 set -u
 sekiran=$1
@@ -179,6 +180,56 @@ if start; then
     fail "no question"
     kill -KILL "$pid"
   fi
+fi
+
+# A save that waits for another program's lock on its file: a SIGTERM while
+# it waits keeps an emergency copy and ends the program, the file untouched.
+if command -v python3 >/dev/null 2>&1; then
+  locked="$work/locked.sek"
+  printf 'D\t1\r\n' >"$locked"
+  python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1], "r+")
+fcntl.lockf(f, fcntl.LOCK_EX)
+open(sys.argv[2], "w").close()
+time.sleep(60)' "$locked" "$work/held" &
+  holder=$!
+  tries=0
+  while [ ! -e "$work/held" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  if start; then
+    change_program
+    # 上書き保存 of a program with no file: the save dialog, given the locked file's path.
+    xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    xdotool key s
+    sleep 1
+    xdotool type --delay 20 "$locked"
+    sleep 0.3
+    xdotool key Return
+    if timeout 10 xdotool search --sync --onlyvisible --name '^Sekiran$' >/dev/null 2>&1; then
+      kill -TERM "$pid"
+      if ended; then
+        [ "$status" -eq 143 ] || fail "SIGTERM while the save waits: status $status, not 143"
+        # Named after the file Save As chose before it waited.
+        told=$(printf '%s' "$locked" | sed 's/%/%25/g; s,/,%2F,g')
+        copy=$(ls "$XDG_STATE_HOME/sekiran/$told".*.sek 2>/dev/null | head -n 1)
+        if [ -z "$copy" ]; then
+          fail "SIGTERM while the save waits: no emergency copy"
+        else
+          [ "$(od -An -c "$copy" | tr -s ' ')" = " I \t \r \n" ] || fail "SIGTERM while the save waits: the copy holds $(od -An -c "$copy")"
+          rm -f "$copy"
+        fi
+        [ "$(od -An -c "$locked" | tr -s ' ')" = " D \t 1 \r \n" ] || fail "SIGTERM while the save waits: the file was written"
+      else
+        fail "SIGTERM while the save waits: still running"
+      fi
+    else
+      fail "the save of a locked file showed no waiting box"
+      kill -KILL "$pid"
+      wait "$pid" 2>/dev/null
+    fi
+  fi
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
 fi
 
 # The X server killed under a changed program: a second server of our own.
