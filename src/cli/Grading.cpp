@@ -6,12 +6,13 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
-#include <system_error>
+#include <new>
 #include <thread>
 
 #include "cli/FileMessage.h"
 #include "cli/ReportWriter.h"
 #include "cli/QuietRun.h"
+#include "cli/WorkerThreads.h"
 #include "text/TerminalText.h"
 #include "files/ProgramFile.h"
 
@@ -123,16 +124,34 @@ class HandOver {
 public:
     HandOver(std::size_t files, std::size_t window, const std::vector<ReportWriter*>& writers)
         : files_(files), window_(window), waiting_(window), writers_(writers)
-    {}
+    {
+        returned_.reserve(window);
+    }
 
     // The next file to grade, or nothing when there is none or the grading stopped.
     std::optional<std::size_t> Take()
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return failure_ || next_ == files_ || next_ < written_ + window_; });
-        if (failure_ || next_ == files_)
+        room_.wait(lock,
+                   [&] { return failure_ || !returned_.empty() || next_ == files_ || next_ < written_ + window_; });
+        if (failure_)
+            return std::nullopt;
+        if (!returned_.empty()) {
+            const std::size_t file = returned_.back();
+            returned_.pop_back();
+            return file;
+        }
+        if (next_ == files_)
             return std::nullopt;
         return next_++;
+    }
+
+    // A file taken that a thread gives up, for another to grade.
+    void Return(std::size_t file)
+    {
+        const std::lock_guard lock(mutex_);
+        returned_.push_back(file);
+        room_.notify_all();
     }
 
     void Give(std::size_t file, FileOutcome outcome)
@@ -174,6 +193,7 @@ private:
     std::size_t next_ = 0;
     std::size_t written_ = 0;
     std::vector<std::optional<FileOutcome>> waiting_;
+    std::vector<std::size_t> returned_;  // room for every thread's file, reserved beforehand
     const std::vector<ReportWriter*>& writers_;
     std::exception_ptr failure_;
 };
@@ -191,11 +211,28 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
     // Each thread may hold one file it grades and one that waits for an
     // earlier file, so that one slow file does not stop the others at once.
     HandOver handOver(files.size(), 2 * threads, writers);
-    const auto work = [&] {
+    // A helper that runs out of memory gives its file back and ends: the
+    // grading goes on with the threads that have memory, the calling thread
+    // at least, whose failure ends the grading. A conversion the runner has
+    // already opened fails in a helper only for want of resources too.
+    const auto work = [&](bool helper) {
+        std::optional<std::size_t> taken;
+        const auto giveUp = [&] {
+            if (!helper)
+                handOver.Fail(std::current_exception());
+            else if (taken)
+                handOver.Return(*taken);
+        };
         try {
             const TerminalText terminal("UTF-8");
-            while (const auto i = handOver.Take())
-                handOver.Give(*i, Grade(files[*i], cases, maxSteps, terminal));
+            while ((taken = handOver.Take())) {
+                handOver.Give(*taken, Grade(files[*taken], cases, maxSteps, terminal));
+                taken.reset();
+            }
+        } catch (const std::bad_alloc&) {
+            giveUp();
+        } catch (const ConverterError&) {
+            giveUp();
         } catch (...) {
             handOver.Fail(std::current_exception());
         }
@@ -203,13 +240,8 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
     {
         // The calling thread grades too, so that the grading goes on with
         // the threads that could be made when the system refuses more.
-        std::vector<std::jthread> helpers;
-        try {
-            for (std::size_t t = 1; t < threads; ++t)
-                helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-        }
-        work();
+        const WorkerThreads helpers(threads - 1, [&] { work(true); });
+        work(false);
     }
     if (const std::exception_ptr failure = handOver.Failure())
         std::rethrow_exception(failure);

@@ -1,22 +1,27 @@
 #include "fit/GridFit.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace sekiran {
 
 GridFit::GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size,
                  Rerun rerun, std::size_t keptCounts)
     : first_(first), rows_(size[0]), columns_(holes.size() == 2 ? size[1] : 1), rerun_(std::move(rerun)),
-      keptCounts_(keptCounts), steps_(holes), zero_(holes)
-{}
+      keptCounts_(keptCounts), steps_(holes, {size[0], columns_}), zero_(holes, {size[0], columns_})
+{
+    // A kept run's index and place among the kept holes are 32 bits.
+    if (rows_ * columns_ > UINT32_MAX || keptCounts_ > UINT32_MAX)
+        throw std::length_error("GridFit: too many runs");
+}
 
-std::span<const HoleValue> GridFit::HeldOf(std::uint64_t index, const Kept& kept, std::vector<HoleValue>& scratch)
+std::span<const HoleValue> GridFit::HeldOf(const Kept& kept, std::vector<HoleValue>& scratch)
 {
     if (kept.Whole)
-        return kept.Held;
-    std::uint64_t steps = 0;
+        return std::span(keptHeld_).subspan(kept.HeldAt, kept.HeldSize);
+    std::uint32_t steps = 0;
     scratch.clear();
-    rerun_(index, steps, scratch);
+    rerun_(kept.Index, steps, scratch);
     return scratch;
 }
 
@@ -40,7 +45,7 @@ void GridFit::ForEachNumber(std::uint64_t index, std::uint64_t steps, std::span<
     }
 }
 
-void GridFit::Add(bool ended, std::uint64_t steps, std::span<const HoleValue> held)
+void GridFit::Add(bool ended, std::uint32_t steps, std::span<const HoleValue> held)
 {
     const std::uint64_t index = given_++;
     if (ended) {
@@ -49,14 +54,14 @@ void GridFit::Add(bool ended, std::uint64_t steps, std::span<const HoleValue> he
         for (const HoleValue& h : held)
             if (!holes_.contains(h.Hole))
                 holes_.emplace(h.Hole, zero_);
-        ForEachNumber(index, steps, held, [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
         if (walking_) {
-            if (countsKept_ + held.size() <= keptCounts_) {
-                kept_.emplace(index, Kept{steps, {held.begin(), held.end()}, true});
-                countsKept_ += held.size();
-            } else {
-                kept_.emplace(index, Kept{steps, {}, false});
-            }
+            const bool whole = keptHeld_.size() + held.size() <= keptCounts_;
+            kept_.push_back({static_cast<std::uint32_t>(index), steps, static_cast<std::uint32_t>(keptHeld_.size()),
+                             static_cast<std::uint8_t>(held.size()), whole});
+            if (whole)
+                keptHeld_.insert(keptHeld_.end(), held.begin(), held.end());
+        } else {
+            ForEachNumber(index, steps, held, [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
         }
     }
     Advance();
@@ -66,33 +71,36 @@ void GridFit::Finish()
 {
     given_ = rows_ * columns_;
     Advance();
+    // Where runs left out keep some degree from being determined, every run has been walked.
+    if (walking_)
+        CheckKept();
+}
+
+void GridFit::CheckKept()
+{
+    std::vector<HoleValue> scratch;
+    for (const Kept& kept : kept_)
+        ForEachNumber(kept.Index, kept.Steps, HeldOf(kept, scratch),
+                      [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
+    walking_ = false;
+    kept_ = {};
+    keptHeld_ = {};
 }
 
 // Walks the runs from the smallest corner (by row + column, then row) as far
-// as they are given; a degree determined on the way checks the runs kept.
+// as they are given.
 void GridFit::Advance()
 {
     while (walking_ && diagonal_ <= rows_ - 1 + columns_ - 1) {
         const std::uint64_t index = row_ * columns_ + (diagonal_ - row_);
         if (index >= given_)
             return;
-        if (const auto kept = kept_.find(index); kept != kept_.end()) {
-            // The zero never breaks, so its degrees say which ones the runs determine.
-            unsigned determined = 0;
+        const auto kept = std::lower_bound(kept_.begin(), kept_.end(), index,
+                                           [](const Kept& k, std::uint64_t i) { return k.Index < i; });
+        if (kept != kept_.end() && kept->Index == index) {
             std::vector<HoleValue> scratch;
-            ForEachNumber(index, kept->second.Steps, HeldOf(index, kept->second, scratch),
-                          [&](FitTrials& trials, const FitPoint& p) {
-                              const unsigned now = trials.Walk(p);
-                              if (&trials == &zero_)
-                                  determined = now;
-                          });
-            if (kept->second.Whole)
-                countsKept_ -= kept->second.Held.size();
-            kept_.erase(kept);
-            if (determined != 0)
-                for (const auto& [at, run] : kept_)
-                    ForEachNumber(at, run.Steps, HeldOf(at, run, scratch),
-                                  [&](FitTrials& trials, const FitPoint& p) { trials.Check(p, determined); });
+            ForEachNumber(index, kept->Steps, HeldOf(*kept, scratch),
+                          [&](FitTrials& trials, const FitPoint& p) { trials.Walk(p); });
         }
         if (row_ < std::min(diagonal_, rows_ - 1)) {
             ++row_;
@@ -100,11 +108,9 @@ void GridFit::Advance()
             ++diagonal_;
             row_ = diagonal_ >= columns_ ? diagonal_ - (columns_ - 1) : 0;
         }
-        if (!zero_.AnyDetermining()) {
-            walking_ = false;
-            kept_.clear();
-            countsKept_ = 0;
-        }
+        // The zero never breaks, so it says when no degree takes runs any more.
+        if (!zero_.AnyDetermining())
+            CheckKept();
     }
 }
 

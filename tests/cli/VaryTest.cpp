@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "Records.h"
 #include "support/ChildProcess.h"
@@ -132,6 +133,85 @@ TEST(Vary, PlotIsTheSameBytesAndWellFormed)
     EXPECT_EQ(lint.Exit, 0) << lint.Err;
 }
 
+// The texts of the picture at one x, in order.
+std::vector<std::string> TextsAt(const std::string& svg, const std::string& x)
+{
+    std::vector<std::string> texts;
+    const std::string start = "<text x=\"" + x + "\"";
+    for (std::size_t at = 0; (at = svg.find(start, at)) != std::string::npos; ++at) {
+        const std::size_t body = svg.find('>', at) + 1;
+        texts.push_back(svg.substr(body, svg.find("</text>", body) - body));
+    }
+    return texts;
+}
+
+// The plot follows the reports' rules: "-" and standard output's own file
+// are standard output, which then holds the plot alone, on a file or a pipe.
+TEST(Vary, PlotOnStandardOutputTakesThePlaceOfTheRecords)
+{
+    TempFolder dir;
+    const std::vector<std::string> sweep = {Runner,  Examples + "/multiply.sek", "--vary", "1=0..12", "--vary",
+                                            "2=0..4"};
+    std::vector<std::string> toFile = sweep;
+    toFile.insert(toFile.end(), {"--plot", dir.Path("steps.svg")});
+    const Finished f = RunChild(dir.Path(), toFile);
+    ASSERT_EQ(f.Exit, 0) << f.Err;
+    const std::string svg = ReadBytes(dir.Path("steps.svg"));
+    EXPECT_EQ(f.Out.substr(0, 6), "point\t");
+    for (const std::string name : {"-", "/dev/stdout", "/proc/self/fd/1"}) {
+        std::vector<std::string> command = sweep;
+        command.insert(command.end(), {"--plot", name});
+        const Finished g = RunChild(dir.Path(), command);
+        EXPECT_EQ(g.Exit, 0) << name << g.Err;
+        EXPECT_EQ(g.Out, svg) << name;
+        EXPECT_EQ(g.Err, "") << name;
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("-")));
+    }
+    // The same file as standard output under its own name.
+    ChildOptions options;
+    options.Folder = dir.Path();
+    options.OutPath = dir.Path("same.svg");
+    std::vector<std::string> same = sweep;
+    same.insert(same.end(), {"--plot", dir.Path("same.svg")});
+    EXPECT_EQ(RunChild(same, options).Exit, 0);
+    EXPECT_EQ(ReadBytes(dir.Path("same.svg")), svg);
+    // Through a pipe.
+    std::string script = "'" + Runner + "' '" + Examples + "/multiply.sek' --vary 1=0..12 --vary 2=0..4 --plot ";
+    for (const std::string name : {"-", "/dev/stdout"}) {
+        const Finished p = RunChild(dir.Path(), {"sh", "-c", script + name + " | cat"});
+        EXPECT_EQ(p.Exit, 0) << name << p.Err;
+        EXPECT_EQ(p.Out, svg) << name;
+    }
+    // Over an input it is a usage error, found before anything runs.
+    std::vector<std::string> over = sweep;
+    over.insert(over.end(), {"--plot", Examples + "/multiply.sek"});
+    const Finished o = RunChild(dir.Path(), over);
+    EXPECT_EQ(o.Exit, 2);
+    EXPECT_EQ(o.Out, "");
+}
+
+// A sweep of a million runs draws a plot of a few hundred kilobytes: no more
+// lines and points than the picture can show.
+TEST(Vary, PlotOfAMillionRunsIsSmall)
+{
+    TempFolder dir;
+    const std::string program = dir.Write("three.sek", "I\t3\r\nI\t3\r\nI\t3\r\n");
+    const std::string plot = dir.Path("steps.svg");
+    ChildOptions options;
+    options.Folder = dir.Path();
+    options.OutPath = "/dev/null";
+    options.Deadline = std::chrono::minutes(5);
+    const Finished f = RunChild({Runner, program, "--vary", "1=0..9", "--vary", "2=0..99999", "--plot", plot}, options);
+    ASSERT_EQ(f.Exit, 0) << f.Err;
+    const std::uintmax_t size = std::filesystem::file_size(plot);
+    EXPECT_LT(size, 1000000u);
+    EXPECT_EQ(RunChild(dir.Path(), {"xmllint", "--noout", plot}).Exit, 0);
+    const std::string svg = ReadBytes(plot);
+    EXPECT_NE(svg.find(">steps = 3</text>"), std::string::npos);
+    // The key names the first and last count of hole 2.
+    EXPECT_EQ(TextsAt(svg, "631"), (std::vector<std::string>{"0", "99999"}));
+}
+
 // A program that never ends: J 1 counts a step each time round.
 const std::string Endless = "J\t1\r\n";
 
@@ -226,18 +306,6 @@ TEST(Vary, ProgressOnATerminal)
     ::close(master);
     EXPECT_EQ(seen.rfind("\rsekiran-run: 実行 ", 0), 0u) << seen;
     EXPECT_NE(seen.find(" / 1000000 回 ("), std::string::npos) << seen;
-}
-
-// The texts of the picture at one x, in order.
-std::vector<std::string> TextsAt(const std::string& svg, const std::string& x)
-{
-    std::vector<std::string> texts;
-    const std::string start = "<text x=\"" + x + "\"";
-    for (std::size_t at = 0; (at = svg.find(start, at)) != std::string::npos; ++at) {
-        const std::size_t body = svg.find('>', at) + 1;
-        texts.push_back(svg.substr(body, svg.find("</text>", body) - body));
-    }
-    return texts;
 }
 
 // Hole 2 empty sends the program round line 2 for ever: every run of the first line is left out.
