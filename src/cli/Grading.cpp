@@ -1,6 +1,7 @@
 #include "cli/Grading.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "cli/QuietRun.h"
 #include "cli/WorkerThreads.h"
 #include "text/TerminalText.h"
+#include "files/FileError.h"
 #include "files/ProgramFile.h"
 
 namespace sekiran {
@@ -96,6 +98,12 @@ FileOutcome Grade(const std::string& path, const CaseTable& cases, std::uint32_t
     ProgramTable program;
     try {
         LoadProgram(program, path);
+    } catch (const FileError& error) {
+        // Not the file's fault: the thread gives up and another reads it.
+        if (error.Cause() == ENOMEM)
+            throw std::bad_alloc();
+        outcome.Error = ErrorText(error);
+        return outcome;
     } catch (const SekiranError& error) {
         outcome.Error = ErrorText(error);
         return outcome;
@@ -146,12 +154,30 @@ public:
         return next_++;
     }
 
-    // A file taken that a thread gives up, for another to grade.
-    void Return(std::size_t file)
+    // How many threads grade; each says when it ends.
+    void Working(std::size_t threads)
     {
         const std::lock_guard lock(mutex_);
-        returned_.push_back(file);
+        working_ = threads;
+    }
+    void Leave()
+    {
+        const std::lock_guard lock(mutex_);
+        --working_;
+    }
+
+    // A thread out of memory ends, and its file goes to another; false
+    // when it is the last thread, whose failure then ends the grading.
+    bool GiveUp(std::optional<std::size_t> file)
+    {
+        const std::lock_guard lock(mutex_);
+        if (working_ <= 1)
+            return false;
+        --working_;
+        if (file)
+            returned_.push_back(*file);
         room_.notify_all();
+        return true;
     }
 
     void Give(std::size_t file, FileOutcome outcome)
@@ -194,6 +220,7 @@ private:
     std::size_t written_ = 0;
     std::vector<std::optional<FileOutcome>> waiting_;
     std::vector<std::size_t> returned_;  // room for every thread's file, reserved beforehand
+    std::size_t working_ = 0;
     const std::vector<ReportWriter*>& writers_;
     std::exception_ptr failure_;
 };
@@ -211,17 +238,15 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
     // Each thread may hold one file it grades and one that waits for an
     // earlier file, so that one slow file does not stop the others at once.
     HandOver handOver(files.size(), 2 * threads, writers);
-    // A helper that runs out of memory gives its file back and ends: the
-    // grading goes on with the threads that have memory, the calling thread
-    // at least, whose failure ends the grading. A conversion the runner has
-    // already opened fails in a helper only for want of resources too.
-    const auto work = [&](bool helper) {
+    // A thread that runs out of memory gives its file back and ends: the
+    // grading goes on with the threads that have memory, and fails only
+    // when the last one does. A conversion the runner has already opened
+    // fails in a thread only for want of resources too.
+    const auto work = [&] {
         std::optional<std::size_t> taken;
         const auto giveUp = [&] {
-            if (!helper)
-                handOver.Fail(std::current_exception());
-            else if (taken)
-                handOver.Return(*taken);
+            if (!handOver.GiveUp(taken))
+                handOver.Fail(std::make_exception_ptr(std::bad_alloc()));
         };
         try {
             const TerminalText terminal("UTF-8");
@@ -229,6 +254,7 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
                 handOver.Give(*taken, Grade(files[*taken], cases, maxSteps, terminal));
                 taken.reset();
             }
+            handOver.Leave();
         } catch (const std::bad_alloc&) {
             giveUp();
         } catch (const ConverterError&) {
@@ -240,8 +266,11 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
     {
         // The calling thread grades too, so that the grading goes on with
         // the threads that could be made when the system refuses more.
-        const WorkerThreads helpers(threads - 1, [&] { work(true); });
-        work(false);
+        handOver.Working(threads);
+        const WorkerThreads helpers(threads - 1, work);
+        for (std::size_t t = helpers.Started() + 1; t < threads; ++t)
+            handOver.Leave();
+        work();
     }
     if (const std::exception_ptr failure = handOver.Failure())
         std::rethrow_exception(failure);

@@ -11,7 +11,7 @@ namespace sekiran {
 // Threads whose stacks are of a bounded size. A thread's stack is reserved
 // whole when it is made, and the system's default (the stack limit, often
 // 8 MB) lets a limit on the address space refuse threads that need a
-// fraction of it.
+// fraction of it. The threads' malloc arenas are bounded likewise.
 class WorkerThreads {
 public:
     // Enough for the deepest grading with many times to spare.
