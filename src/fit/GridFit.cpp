@@ -15,13 +15,16 @@ GridFit::GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std
         throw std::length_error("GridFit: too many runs");
 }
 
-std::span<const HoleValue> GridFit::HeldOf(const Kept& kept, std::vector<HoleValue>& scratch)
+std::span<const HoleValue> GridFit::HeldOf(std::uint64_t index, const Kept& kept, std::vector<HoleValue>& scratch)
 {
-    if (kept.Whole)
-        return std::span(keptHeld_).subspan(kept.HeldAt, kept.HeldSize);
-    std::uint32_t steps = 0;
     scratch.clear();
-    rerun_(kept.Index, steps, scratch);
+    if (kept.Whole) {
+        for (std::uint32_t i = kept.HeldAt; i < kept.HeldAt + kept.HeldSize; ++i)
+            scratch.push_back({keptHoles_[i], keptHeld_[i]});
+        return scratch;
+    }
+    std::uint32_t steps = 0;
+    rerun_(index, steps, scratch);
     return scratch;
 }
 
@@ -54,15 +57,18 @@ void GridFit::Add(bool ended, std::uint32_t steps, std::span<const HoleValue> he
         for (const HoleValue& h : held)
             if (!holes_.contains(h.Hole))
                 holes_.emplace(h.Hole, zero_);
-        if (walking_) {
-            const bool whole = keptHeld_.size() + held.size() <= keptCounts_;
-            kept_.push_back({static_cast<std::uint32_t>(index), steps, static_cast<std::uint32_t>(keptHeld_.size()),
-                             static_cast<std::uint8_t>(held.size()), whole});
-            if (whole)
-                keptHeld_.insert(keptHeld_.end(), held.begin(), held.end());
-        } else {
-            ForEachNumber(index, steps, held, [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
-        }
+    }
+    if (walking_) {
+        const bool whole = ended && keptHeld_.size() + held.size() <= keptCounts_;
+        kept_.push_back({steps, static_cast<std::uint32_t>(keptHeld_.size()), static_cast<std::uint8_t>(held.size()),
+                         ended, whole});
+        if (whole)
+            for (const HoleValue& h : held) {
+                keptHoles_.push_back(static_cast<std::uint8_t>(h.Hole));
+                keptHeld_.push_back(h.Count);
+            }
+    } else if (ended) {
+        ForEachNumber(index, steps, held, [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
     }
     Advance();
 }
@@ -79,11 +85,13 @@ void GridFit::Finish()
 void GridFit::CheckKept()
 {
     std::vector<HoleValue> scratch;
-    for (const Kept& kept : kept_)
-        ForEachNumber(kept.Index, kept.Steps, HeldOf(kept, scratch),
-                      [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
+    for (std::uint64_t index = 0; index < kept_.size(); ++index)
+        if (const Kept& kept = kept_[index]; kept.Ended)
+            ForEachNumber(index, kept.Steps, HeldOf(index, kept, scratch),
+                          [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
     walking_ = false;
     kept_ = {};
+    keptHoles_ = {};
     keptHeld_ = {};
 }
 
@@ -95,11 +103,10 @@ void GridFit::Advance()
         const std::uint64_t index = row_ * columns_ + (diagonal_ - row_);
         if (index >= given_)
             return;
-        const auto kept = std::lower_bound(kept_.begin(), kept_.end(), index,
-                                           [](const Kept& k, std::uint64_t i) { return k.Index < i; });
-        if (kept != kept_.end() && kept->Index == index) {
+        // Runs given after Finish were never made: left out.
+        if (index < kept_.size() && kept_[index].Ended) {
             std::vector<HoleValue> scratch;
-            ForEachNumber(index, kept->Steps, HeldOf(*kept, scratch),
+            ForEachNumber(index, kept_[index].Steps, HeldOf(index, kept_[index], scratch),
                           [&](FitTrials& trials, const FitPoint& p) { trials.Walk(p); });
         }
         if (row_ < std::min(diagonal_, rows_ - 1)) {

@@ -27,8 +27,8 @@ struct HoleValue {
 // which on a full grid is within the first five counts of the first
 // variable (its first two, when it has two). Then every run held is checked
 // once, in the sweep's order, and every later run as it comes. A run held
-// takes 16 bytes, and the stones of at most `keptCounts` holes are kept in
-// all; the runs beyond are made again when they are needed.
+// takes 12 bytes, and the stones of at most `keptCounts` holes are kept in
+// all, 5 bytes each; the runs beyond are made again when they are needed.
 class GridFit {
 public:
     // Makes the run at `index` of the sweep again: its step count and held holes.
@@ -37,7 +37,7 @@ public:
     // `holes` names the variables; variable v runs over first[v] .. first[v]
     // + size[v] - 1, fewer than 2^32 runs in all.
     GridFit(std::vector<int> holes, std::array<std::uint32_t, 2> first, std::array<std::uint64_t, 2> size, Rerun rerun,
-            std::size_t keptCounts = std::size_t{1} << 20);
+            std::size_t keptCounts = std::size_t{2} << 20);
 
     // The next run of the grid. `steps` and `held` (the holes that hold
     // stones, in hole order) count only for a run that ended.
@@ -50,12 +50,12 @@ public:
     std::vector<std::pair<int, FitResult>> Holes() const;
 
 private:
-    // A run that ended, held while walking.
+    // A run held while walking; the k-th is the run at index k.
     struct Kept {
-        std::uint32_t Index;
         std::uint32_t Steps;
         std::uint32_t HeldAt;  // its holes in keptHeld_, when Whole
         std::uint8_t HeldSize;
+        bool Ended;
         bool Whole;  // else its holes are made again
     };
 
@@ -67,7 +67,7 @@ private:
     // Checks every run held, once the walk is done, and lets them go.
     void CheckKept();
     // The held holes of a kept run, made again into `scratch` when they were not kept.
-    std::span<const HoleValue> HeldOf(const Kept& kept, std::vector<HoleValue>& scratch);
+    std::span<const HoleValue> HeldOf(std::uint64_t index, const Kept& kept, std::vector<HoleValue>& scratch);
 
     std::array<std::uint32_t, 2> first_;
     std::uint64_t rows_, columns_;
@@ -76,8 +76,10 @@ private:
     // The walk's next run: on diagonal_ (row + column from the corner), in row_.
     std::uint64_t diagonal_ = 0, row_ = 0;
     bool walking_ = true;
-    std::deque<Kept> kept_;  // given and ended while walking, in their order
-    std::vector<HoleValue> keptHeld_;
+    std::deque<Kept> kept_;  // every run given while walking
+    // The holes of the kept runs that hold stones, 5 bytes each.
+    std::deque<std::uint8_t> keptHoles_;
+    std::deque<std::uint32_t> keptHeld_;
     Rerun rerun_;
     std::size_t keptCounts_;
     FitTrials steps_;

@@ -105,6 +105,43 @@ TEST(Vary, PointsAndRunsLeftOut)
     EXPECT_EQ(records[37], (std::vector<std::string>{"fit", "steps", "=", "7*h1*h2 + 5*h1 + 6", "confirmed", "21"}));
 }
 
+// A grid with too few counts of a hole for some powers gives the lowest
+// power of each hole that fits every run, and is as fast as any other.
+TEST(Vary, NarrowGridsGiveTheLowestPowers)
+{
+    const std::string multiply = Examples + "/multiply.sek";
+    const struct {
+        std::vector<std::string> Vary;
+        Lines Want;
+    } cases[] = {
+        {{"1=0..20", "2=0..1"},
+         {"fit steps = 7*h1*h2 + 5*h1 + 6 confirmed 37", "fit hole 2 = h2 confirmed 39",
+          "fit hole 3 = h1*h2 confirmed 37"}},
+        {{"1=0..1", "2=0..20"},
+         {"fit steps = 7*h1*h2 + 5*h1 + 6 confirmed 37", "fit hole 2 = h2 confirmed 39",
+          "fit hole 3 = h1*h2 confirmed 37"}},
+        // Hole 1 at one count: its part is in the constant.
+        {{"1=3..3", "2=0..9"}, {"fit steps = 21*h2 + 21 confirmed 8", "fit hole 2 = h2 confirmed 8",
+                                "fit hole 3 = 3*h2 confirmed 8"}},
+        {{"1=0..9", "2=5..5"},
+         {"fit steps = 40*h1 + 6 confirmed 8", "fit hole 2 = 5 confirmed 9", "fit hole 3 = 5*h1 confirmed 8"}},
+        // Two counts each: four runs fix a bilinear fit with none left to confirm it.
+        {{"1=0..1", "2=0..1"}, {"fit steps undetermined", "fit hole 2 = h2 confirmed 1", "fit hole 3 undetermined"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {multiply};
+        for (const std::string& v : c.Vary)
+            arguments.insert(arguments.end(), {"--vary", v});
+        EXPECT_EQ(Fits(arguments), c.Want) << c.Vary[0] << " " << c.Vary[1];
+    }
+    // Hole 3 is 3 everywhere but at count 1: none names that run. Hole 1 is
+    // h1 - 2 but at 0 and 1: the first run that breaks the quartic.
+    TempFolder dir;
+    const std::string odd = dir.Write("odd.sek", "D\t1\r\nJ\t5\r\nD\t1\r\nJ\t6\r\nI\t3\r\n");
+    EXPECT_EQ(Fits({odd, "--vary", "1=0..9", "--set", "3=2"}),
+              (Lines{"fit steps = 3 confirmed 9", "fit hole 1 none 5", "fit hole 3 none 1"}));
+}
+
 TEST(Vary, TooFewRunsDecideNothing)
 {
     EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=2..3", "--vary", "2=0..1"})[0], "fit steps undetermined");

@@ -53,6 +53,9 @@ TEST(GridFit, RunByRunAgreesWithTheFitOfAllPoints)
         {{2, 3}, {11, 9}, {1, 2}},
         {{2, 5}, {3, 14}, {1, 2}},
         {{2, 0}, {14, 2}, {1, 2}},
+        // Too narrow for some powers of one hole.
+        {{2, 3}, {2, 12}, {1, 2}},
+        {{2, 3}, {9, 1}, {2, 1}},
     };
     const auto heldAt = [&](std::uint32_t x, std::uint32_t y) {
         std::vector<HoleValue> held;
