@@ -2,18 +2,15 @@
 
 #include <malloc.h>
 
-#include <algorithm>
-#include <thread>
-
 namespace sekiran {
 
 WorkerThreads::WorkerThreads(std::size_t count, std::function<void()> work) : work_(std::move(work))
 {
 #ifdef M_ARENA_MAX
     // glibc gives threads up to eight malloc arenas per processor, each
-    // reserving 64 MB of address space; more threads than processors cannot
-    // all allocate at once anyway, so they share one arena per processor.
-    mallopt(M_ARENA_MAX, static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u)));
+    // reserving 64 MB of address space, which a limit on it counts whole.
+    // The threads allocate little and share the one arena without loss.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     threads_.reserve(count);
     pthread_attr_t attributes;

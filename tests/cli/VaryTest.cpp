@@ -121,8 +121,8 @@ TEST(Vary, NarrowGridsGiveTheLowestPowers)
          {"fit steps = 7*h1*h2 + 5*h1 + 6 confirmed 37", "fit hole 2 = h2 confirmed 39",
           "fit hole 3 = h1*h2 confirmed 37"}},
         // Hole 1 at one count: its part is in the constant.
-        {{"1=3..3", "2=0..9"}, {"fit steps = 21*h2 + 21 confirmed 8", "fit hole 2 = h2 confirmed 8",
-                                "fit hole 3 = 3*h2 confirmed 8"}},
+        {{"1=3..3", "2=0..9"},
+         {"fit steps = 21*h2 + 21 confirmed 8", "fit hole 2 = h2 confirmed 8", "fit hole 3 = 3*h2 confirmed 8"}},
         {{"1=0..9", "2=5..5"},
          {"fit steps = 40*h1 + 6 confirmed 8", "fit hole 2 = 5 confirmed 9", "fit hole 3 = 5*h1 confirmed 8"}},
         // Two counts each: four runs fix a bilinear fit with none left to confirm it.
