@@ -71,13 +71,15 @@ void GridFit::Add(bool ended, std::uint32_t steps, std::span<const HoleValue> he
         ForEachNumber(index, steps, held, [](FitTrials& trials, const FitPoint& p) { trials.Check(p); });
     }
     Advance();
+    // The last run: where runs left out keep some degree from being determined, every run has been walked.
+    if (given_ == rows_ * columns_ && walking_)
+        CheckKept();
 }
 
 void GridFit::Finish()
 {
     given_ = rows_ * columns_;
     Advance();
-    // Where runs left out keep some degree from being determined, every run has been walked.
     if (walking_)
         CheckKept();
 }

@@ -42,7 +42,8 @@ public:
     // The next run of the grid. `steps` and `held` (the holes that hold
     // stones, in hole order) count only for a run that ended.
     void Add(bool ended, std::uint32_t steps, std::span<const HoleValue> held);
-    // No more runs come: those not given count as left out.
+    // No more runs come: those not given count as left out. Not needed after
+    // the grid's last run.
     void Finish();
 
     FitResult Steps() const { return steps_.Result(ended_); }

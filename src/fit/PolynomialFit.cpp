@@ -139,6 +139,13 @@ struct FitTrials::Trial {
     std::vector<Row> Rows;
     // The points that gave the rows.
     std::vector<FitPoint> Basis;
+    // While determining, once there are rows: a polynomial per term that no
+    // row pivots on, all of which vanish at a point exactly when its terms
+    // depend on the rows' (they span the null space of the rows), and the
+    // rows' solution. A point that depends on the rows is then checked on
+    // machine integers, not by exact elimination.
+    std::vector<IntegerForm> Kernel;
+    std::shared_ptr<const IntegerForm> Current;
     std::vector<Rational> Coefficients;
     // Shared with a lower degree whose polynomial is the same.
     std::shared_ptr<const IntegerForm> Form;
@@ -152,6 +159,18 @@ struct FitTrials::Trial {
     // Walks one point; true when it determined the polynomial.
     bool Walk(const FitPoint& p)
     {
+        if (!Rows.empty() && std::all_of(Kernel.begin(), Kernel.end(), [&](const IntegerForm& k) {
+                return k.Holds({p.At, 0});
+            })) {
+            if (!Current->Holds(p)) {
+                What = State::Broken;
+                BreakingAt = p.At;
+                Rows.clear();
+                Kernel.clear();
+                Current.reset();
+            }
+            return false;
+        }
         const std::size_t m = Monomials.size();
         Row r{std::vector<Rational>(m), Value(p.Value), 0};
         for (std::size_t j = 0; j < m; ++j)
@@ -178,12 +197,35 @@ struct FitTrials::Trial {
             EliminatePivot(row, r);
         Rows.push_back(std::move(r));
         Basis.push_back(p);
-        if (Rows.size() < m)
+        if (Rows.size() < m) {
+            MakeKernel();
             return false;
+        }
         Coefficients = Solution();
         Rows.clear();
+        Kernel.clear();
+        Current.reset();
         What = State::Determined;
         return true;
+    }
+
+    void MakeKernel()
+    {
+        const std::size_t m = Monomials.size();
+        std::vector<bool> pivot(m);
+        for (const Row& row : Rows)
+            pivot[row.Pivot] = true;
+        Kernel.clear();
+        for (std::size_t f = 0; f < m; ++f) {
+            if (pivot[f])
+                continue;
+            std::vector<Rational> n(m);
+            n[f] = Rational(1);
+            for (const Row& row : Rows)
+                n[row.Pivot] = -row.Coefficients[f];
+            Kernel.emplace_back(Monomials, n);
+        }
+        Current = std::make_shared<const IntegerForm>(Monomials, Solution());
     }
 
     // The rows' solution with 0 for every term that no row pivots on.

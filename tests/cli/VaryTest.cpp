@@ -134,9 +134,14 @@ TEST(Vary, NarrowGridsGiveTheLowestPowers)
             arguments.insert(arguments.end(), {"--vary", v});
         EXPECT_EQ(Fits(arguments), c.Want) << c.Vary[0] << " " << c.Vary[1];
     }
+    // Only the runs with hole 1 empty end: no power of hole 1 is ever fixed,
+    // and the fit is that of hole 2 alone.
+    TempFolder dir;
+    const std::string onlyZero = dir.Write("zero.sek", "D\t1\r\nJ\t4\r\nJ\t3\r\n");
+    EXPECT_EQ(Fits({onlyZero, "--vary", "1=0..5", "--vary", "2=0..9", "--max-steps", "10"}),
+              (Lines{"fit steps = 2 confirmed 9", "fit hole 2 = h2 confirmed 8"}));
     // Hole 3 is 3 everywhere but at count 1: none names that run. Hole 1 is
     // h1 - 2 but at 0 and 1: the first run that breaks the quartic.
-    TempFolder dir;
     const std::string odd = dir.Write("odd.sek", "D\t1\r\nJ\t5\r\nD\t1\r\nJ\t6\r\nI\t3\r\n");
     EXPECT_EQ(Fits({odd, "--vary", "1=0..9", "--set", "3=2"}),
               (Lines{"fit steps = 3 confirmed 9", "fit hole 1 none 5", "fit hole 3 none 1"}));

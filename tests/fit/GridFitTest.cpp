@@ -88,7 +88,9 @@ TEST(GridFit, RunByRunAgreesWithTheFitOfAllPoints)
                                 all[f].push_back({{x, y}, functions[f](x, y)});
                         fit.Add(ended, std::uint32_t(functions[0](x, y)), heldAt(x, y));
                     }
-                fit.Finish();
+                // After the last run Finish changes nothing.
+                if (e % 2 == 1)
+                    fit.Finish();
                 // Small grids keep every run they need.
                 if (keptCounts == std::size_t{1} << 20) {
                     EXPECT_EQ(reruns, 0u);
