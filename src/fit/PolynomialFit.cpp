@@ -139,11 +139,11 @@ struct FitTrials::Trial {
     std::vector<Row> Rows;
     // The points that gave the rows.
     std::vector<FitPoint> Basis;
-    // While determining, once there are rows: a polynomial per term that no
-    // row pivots on, all of which vanish at a point exactly when its terms
-    // depend on the rows' (they span the null space of the rows), and the
-    // rows' solution. A point that depends on the rows is then checked on
-    // machine integers, not by exact elimination.
+    // While determining, once a point depended on the rows: a polynomial per
+    // term that no row pivots on, all of which vanish at a point exactly when
+    // its terms depend on the rows' (they span the null space of the rows),
+    // and the rows' solution. Such points are then checked on machine
+    // integers, not by exact elimination.
     std::vector<IntegerForm> Kernel;
     std::shared_ptr<const IntegerForm> Current;
     std::vector<Rational> Coefficients;
@@ -159,14 +159,14 @@ struct FitTrials::Trial {
     // Walks one point; true when it determined the polynomial.
     bool Walk(const FitPoint& p)
     {
-        if (!Rows.empty() && std::all_of(Kernel.begin(), Kernel.end(), [&](const IntegerForm& k) {
+        if (Current && std::all_of(Kernel.begin(), Kernel.end(), [&](const IntegerForm& k) {
                 return k.Holds({p.At, 0});
             })) {
             if (!Current->Holds(p)) {
                 What = State::Broken;
                 BreakingAt = p.At;
                 Rows.clear();
-                Kernel.clear();
+                Kernel = {};
                 Current.reset();
             }
             return false;
@@ -185,6 +185,9 @@ struct FitTrials::Trial {
                 What = State::Broken;
                 BreakingAt = p.At;
                 Rows.clear();
+            } else {
+                // Runs that cannot fix a term: the next such points take the fast path.
+                MakeKernel();
             }
             return false;
         }
@@ -198,12 +201,13 @@ struct FitTrials::Trial {
         Rows.push_back(std::move(r));
         Basis.push_back(p);
         if (Rows.size() < m) {
-            MakeKernel();
+            Kernel = {};
+            Current.reset();
             return false;
         }
         Coefficients = Solution();
         Rows.clear();
-        Kernel.clear();
+        Kernel = {};
         Current.reset();
         What = State::Determined;
         return true;
@@ -215,7 +219,7 @@ struct FitTrials::Trial {
         std::vector<bool> pivot(m);
         for (const Row& row : Rows)
             pivot[row.Pivot] = true;
-        Kernel.clear();
+        Kernel = {};
         for (std::size_t f = 0; f < m; ++f) {
             if (pivot[f])
                 continue;
