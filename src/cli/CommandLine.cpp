@@ -141,7 +141,8 @@ std::vector<ReportName> ReportNames(const CommandLine& line)
     const std::pair<const char*, const std::optional<std::string>*> reports[] = {
         {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope},
         {"--tap", &line.Tap},     {"--coderunner", &line.CodeRunner},
-        {"--vpl", &line.Vpl},     {"--prairielearn", &line.PrairieLearn}};
+        {"--vpl", &line.Vpl},     {"--prairielearn", &line.PrairieLearn},
+        {"--plot", &line.Plot}};
     std::vector<ReportName> names;
     for (const auto& [option, report] : reports)
         if (*report)
@@ -162,8 +163,6 @@ void RefuseReportOverInput(const CommandLine& line)
         toStandardOutput = report.Option;
         return true;
     });
-    if (line.Plot)
-        files.push_back({"--plot", *line.Plot});
     for (const ReportName& report : files)
         RefuseReportOverInput(line, report.Option, report.Name);
     for (std::size_t i = 0; i < files.size(); ++i)

@@ -54,7 +54,7 @@ struct ReportName {
     std::string Name;
 };
 
-// Every report asked for, in the order of the options' table.
+// Every report asked for, in the order of the options' table; a sweep's plot is one.
 std::vector<ReportName> ReportNames(const CommandLine& line);
 
 // A command line that cannot be run; what() says why, in UTF-8.

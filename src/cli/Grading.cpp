@@ -1,19 +1,22 @@
 #include "cli/Grading.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <ostream>
-#include <system_error>
+#include <new>
 #include <thread>
 
 #include "cli/FileMessage.h"
 #include "cli/ReportWriter.h"
 #include "cli/QuietRun.h"
 #include "cli/RelativeName.h"
+#include "cli/WorkerThreads.h"
 #include "text/TerminalText.h"
+#include "files/FileError.h"
 #include "files/ProgramFile.h"
 
 namespace sekiran {
@@ -109,6 +112,12 @@ FileOutcome Grade(const std::string& path, const CaseTable& cases, std::uint32_t
     ProgramTable program;
     try {
         LoadProgram(program, path);
+    } catch (const FileError& error) {
+        // Not the file's fault: the thread gives up and another reads it.
+        if (error.Cause() == ENOMEM)
+            throw std::bad_alloc();
+        outcome.Error = ErrorText(error);
+        return outcome;
     } catch (const SekiranError& error) {
         outcome.Error = ErrorText(error);
         return outcome;
@@ -137,16 +146,52 @@ class HandOver {
 public:
     HandOver(std::size_t files, std::size_t window, const std::vector<ReportWriter*>& writers)
         : files_(files), window_(window), waiting_(window), writers_(writers)
-    {}
+    {
+        returned_.reserve(window);
+    }
 
     // The next file to grade, or nothing when there is none or the grading stopped.
     std::optional<std::size_t> Take()
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return failure_ || next_ == files_ || next_ < written_ + window_; });
-        if (failure_ || next_ == files_)
+        room_.wait(lock,
+                   [&] { return failure_ || !returned_.empty() || next_ == files_ || next_ < written_ + window_; });
+        if (failure_)
+            return std::nullopt;
+        if (!returned_.empty()) {
+            const std::size_t file = returned_.back();
+            returned_.pop_back();
+            return file;
+        }
+        if (next_ == files_)
             return std::nullopt;
         return next_++;
+    }
+
+    // How many threads grade; each says when it ends.
+    void Working(std::size_t threads)
+    {
+        const std::lock_guard lock(mutex_);
+        working_ = threads;
+    }
+    void Leave()
+    {
+        const std::lock_guard lock(mutex_);
+        --working_;
+    }
+
+    // A thread out of memory ends, and its file goes to another; false
+    // when it is the last thread, whose failure then ends the grading.
+    bool GiveUp(std::optional<std::size_t> file)
+    {
+        const std::lock_guard lock(mutex_);
+        if (working_ <= 1)
+            return false;
+        --working_;
+        if (file)
+            returned_.push_back(*file);
+        room_.notify_all();
+        return true;
     }
 
     void Give(std::size_t file, FileOutcome outcome)
@@ -188,6 +233,8 @@ private:
     std::size_t next_ = 0;
     std::size_t written_ = 0;
     std::vector<std::optional<FileOutcome>> waiting_;
+    std::vector<std::size_t> returned_;  // room for every thread's file, reserved beforehand
+    std::size_t working_ = 0;
     const std::vector<ReportWriter*>& writers_;
     std::exception_ptr failure_;
 };
@@ -205,11 +252,27 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
     // Each thread may hold one file it grades and one that waits for an
     // earlier file, so that one slow file does not stop the others at once.
     HandOver handOver(files.size(), 2 * threads, writers);
+    // A thread that runs out of memory gives its file back and ends: the
+    // grading goes on with the threads that have memory, and fails only
+    // when the last one does. A conversion the runner has already opened
+    // fails in a thread only for want of resources too.
     const auto work = [&] {
+        std::optional<std::size_t> taken;
+        const auto giveUp = [&] {
+            if (!handOver.GiveUp(taken))
+                handOver.Fail(std::make_exception_ptr(std::bad_alloc()));
+        };
         try {
             const TerminalText terminal("UTF-8");
-            while (const auto i = handOver.Take())
-                handOver.Give(*i, Grade(files[*i], cases, maxSteps, terminal, relativeTo));
+            while ((taken = handOver.Take())) {
+                handOver.Give(*taken, Grade(files[*taken], cases, maxSteps, terminal, relativeTo));
+                taken.reset();
+            }
+            handOver.Leave();
+        } catch (const std::bad_alloc&) {
+            giveUp();
+        } catch (const ConverterError&) {
+            giveUp();
         } catch (...) {
             handOver.Fail(std::current_exception());
         }
@@ -217,12 +280,10 @@ void GradeFiles(const std::vector<std::string>& files, const CaseTable& cases, s
     {
         // The calling thread grades too, so that the grading goes on with
         // the threads that could be made when the system refuses more.
-        std::vector<std::jthread> helpers;
-        try {
-            for (std::size_t t = 1; t < threads; ++t)
-                helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-        }
+        handOver.Working(threads);
+        const WorkerThreads helpers(threads - 1, work);
+        for (std::size_t t = helpers.Started() + 1; t < threads; ++t)
+            handOver.Leave();
         work();
     }
     if (const std::exception_ptr failure = handOver.Failure())

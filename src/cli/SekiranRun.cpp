@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ int Main(int argc, char** argv)
             throw ReportWriteError(OutputWriteFailed);
     } catch (const ReportWriteError& error) {
         std::cerr << "sekiran-run: " << terminal->FromMessage(error.what()) << '\n';
+        return static_cast<int>(ExitCode::Internal);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "sekiran-run: " << terminal->FromMessage("メモリが足りません") << '\n';
         return static_cast<int>(ExitCode::Internal);
     }
     return static_cast<int>(code);

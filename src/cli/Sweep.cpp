@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <sstream>
 #include <span>
 #include <string>
 
@@ -14,7 +16,6 @@
 #include "cli/QuietRun.h"
 #include "cli/SweepPlot.h"
 #include "cli/TerminalProgress.h"
-#include "files/WriteAll.h"
 #include "fit/GridFit.h"
 
 namespace sekiran {
@@ -163,7 +164,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
         return result;
     };
     // The fit asks again only for runs that ended, within the limit they had.
-    const GridFit::Rerun rerun = [&](std::uint64_t index, std::uint64_t& steps, std::vector<HoleValue>& held) {
+    const GridFit::Rerun rerun = [&](std::uint64_t index, std::uint32_t& steps, std::vector<HoleValue>& held) {
         settings.MaxSteps = runLimit;
         runAt({static_cast<std::uint32_t>(vary[0].First + index / second.Size()),
                static_cast<std::uint32_t>(second.First + index % second.Size())},
@@ -172,9 +173,15 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
     };
     GridFit fit(holes, {vary[0].First, second.First}, {vary[0].Size(), second.Size()}, rerun);
     const std::uint64_t runs = vary[0].Size() * second.Size();
-    std::vector<SweepRun> plotted;
-    if (line.Plot)
-        plotted.reserve(runs);
+    // Opened before the runs, so that a plot that cannot be written stops the sweep at once.
+    std::optional<ReportOutput> plot;
+    std::optional<SweepPlotPoints> plotted;
+    if (line.Plot) {
+        plot.emplace(*line.Plot, true);
+        plotted.emplace(vary);
+    }
+    // A plot on standard output takes the place of the records.
+    const bool printRecords = !plot || plot->Where() != ReportOutput::Kind::StandardOutput;
 
     const std::uint64_t budget = line.TotalSteps.value_or(DefaultSweepTotalSteps);
     std::uint64_t used = 0, made = 0, leftOut = 0, stepsUnwritten = 0;
@@ -200,7 +207,8 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                     break;
                 }
                 used += steps;
-                AppendPoint(records, std::span(at).first(vary.size()), result, steps, held);
+                if (printRecords)
+                    AppendPoint(records, std::span(at).first(vary.size()), result, steps, held);
                 // Written in blocks, but a slow sweep's points still appear as they come.
                 stepsUnwritten += steps;
                 if (records.size() >= 65536 || stepsUnwritten >= 10000000) {
@@ -208,8 +216,8 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                     stepsUnwritten = 0;
                 }
                 fit.Add(result == RunResult::Ended, steps, held);
-                if (line.Plot)
-                    plotted.push_back({steps, result});
+                if (plotted)
+                    plotted->Add({steps, result});
                 leftOut += result != RunResult::Ended;
                 if (++made; shown.Due())
                     shown.Show("sekiran-run: 実行 " + std::to_string(made) + " / " + std::to_string(runs) + " 回 (" +
@@ -219,29 +227,31 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
         Flush(out, records);
     }
 
+    std::ostringstream summary;
     if (stopped) {
         fit.Finish();
-        out << "stopped\ttotal-steps\t" << budget << '\t' << made << '\n';
+        summary << "stopped\ttotal-steps\t" << budget << '\t' << made << '\n';
         err << "sekiran-run: "
             << terminal.FromMessage("--total-steps の " + std::to_string(budget) + " ステップに達したので、" +
                                     std::to_string(runs) + " 回のうち " + std::to_string(made) + " 回で止めました")
             << '\n';
     }
     if (leftOut != 0)
-        out << "left-out\t" << leftOut << '\n';
+        summary << "left-out\t" << leftOut << '\n';
     const FitResult steps = fit.Steps();
-    WriteFit(out, "steps", steps, vary.size());
+    WriteFit(summary, "steps", steps, vary.size());
     for (const auto& [hole, result] : fit.Holes())
-        WriteFit(out, "hole\t" + std::to_string(hole), result, vary.size());
+        WriteFit(summary, "hole\t" + std::to_string(hole), result, vary.size());
+    if (printRecords)
+        out << summary.str();
 
-    if (line.Plot) {
+    if (plot) {
         const std::string caption = steps.What == FitResult::Kind::Found ? "steps = " + steps.Formula.Text()
                                     : steps.What == FitResult::Kind::None ? "steps: 4次までの多項式では表せません"
                                                                           : "steps: 点が足りず決められません";
-        const std::string plot = SweepPlot(plotted, vary, caption);
-        ReplaceReportFile(*line.Plot, {plot.size(), [&plot](int fd, const std::string& shownPath) {
-                                           WriteAll(fd, plot, shownPath);
-                                       }});
+        plotted->Finish();
+        plot->Write(SweepPlot(*plotted, caption));
+        plot->Finish();
     }
     return stopped ? ExitCode::MaxSteps : ExitCode::Ended;
 }

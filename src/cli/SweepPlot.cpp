@@ -18,12 +18,6 @@ constexpr int BaseHeight = 450, BaseTop = 50;
 constexpr int NumberSize = 13, CaptionSize = 16, CaptionLineHeight = 20;
 constexpr const char* Font = "IPAGothic, IPAPGothic, 'Noto Sans CJK JP', 'Noto Sans JP', sans-serif";
 
-struct Point {
-    std::array<std::uint32_t, 2> At;
-    RunResult Result;
-    std::uint32_t Steps;
-};
-
 // Coordinates with one decimal, formatted the same way everywhere.
 std::string Fixed(double v)
 {
@@ -103,29 +97,99 @@ std::vector<std::string> CaptionLines(const std::string& caption)
 
 }  // namespace
 
-std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryRange>& vary, const std::string& caption)
+SweepPlotPoints::SweepPlotPoints(const std::vector<VaryRange>& vary)
+    : vary_(vary), columns_(vary.size() == 2 ? vary[1].Size() : 1)
 {
-    const VaryRange& x = vary[0];
-    const std::uint64_t columns = vary.size() == 2 ? vary[1].Size() : 1;
-    const std::uint32_t firstColumn = vary.size() == 2 ? vary[1].First : 0;
-    std::vector<Point> points;
-    points.reserve(runs.size());
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        points.push_back(
-            {{static_cast<std::uint32_t>(x.First + i / columns), static_cast<std::uint32_t>(firstColumn + i % columns)},
-             runs[i].Result,
-             runs[i].Steps});
-    std::uint64_t yMax = 1;
-    std::size_t leftOut = 0;
-    // One line per count of the second hole, in its order; a run that did not end breaks it.
-    std::map<std::uint32_t, std::vector<const Point*>> lines;
-    for (const Point& p : points) {
-        lines[p.At[1]].push_back(&p);
-        if (p.Result == RunResult::Ended)
-            yMax = std::max<std::uint64_t>(yMax, p.Steps);
-        else
-            ++leftOut;
+    const std::uint64_t lines = std::min(columns_, MaxLines);
+    for (std::uint64_t i = 0; i < lines; ++i) {
+        const std::uint64_t count = lines == columns_ ? i : i * (columns_ - 1) / (lines - 1);
+        lines_.push_back({static_cast<std::uint32_t>((vary.size() == 2 ? vary[1].First : 0) + count), {}});
     }
+    cells_.resize(lines_.size());
+    broken_.resize(lines_.size());
+}
+
+std::optional<std::size_t> SweepPlotPoints::LineOf(std::uint64_t count) const
+{
+    const std::uint64_t lines = lines_.size();
+    if (lines == columns_)
+        return count;
+    // The line whose count is the first at or above this one.
+    const std::uint64_t line = (count * (lines - 1) + columns_ - 2) / (columns_ - 1);
+    if (line * (columns_ - 1) / (lines - 1) != count)
+        return std::nullopt;
+    return line;
+}
+
+std::uint64_t SweepPlotPoints::ColumnOf(std::uint64_t x) const
+{
+    return (x - vary_[0].First) * Columns / vary_[0].Size();
+}
+
+void SweepPlotPoints::Add(const SweepRun& run)
+{
+    const std::uint64_t index = given_++;
+    const std::uint64_t x = vary_[0].First + index / columns_;
+    const std::uint64_t column = ColumnOf(x);
+    if (run.Result != RunResult::Ended) {
+        ++leftOut_;
+        if (column != leftOutColumn_) {
+            leftOutColumn_ = column;
+            leftOutAt_.push_back(static_cast<std::uint32_t>(x));
+        }
+    } else {
+        mostSteps_ = std::max<std::uint64_t>(mostSteps_, run.Steps);
+    }
+    const auto line = LineOf(index % columns_);
+    if (!line)
+        return;
+    if (run.Result != RunResult::Ended) {
+        broken_[*line] = true;
+        return;
+    }
+    const Vertex v{static_cast<std::uint32_t>(x), run.Steps, false};
+    Cell& cell = cells_[*line];
+    if (cell.Column != column) {
+        Close(*line);
+        cell = {column, v, v, v, v};
+        cell.First.Move = broken_[*line] || lines_[*line].Vertices.empty();
+    } else {
+        // A run left out inside one column is narrower than the picture shows.
+        if (v.Steps < cell.Lowest.Steps)
+            cell.Lowest = v;
+        if (v.Steps > cell.Highest.Steps)
+            cell.Highest = v;
+        cell.Last = v;
+    }
+    broken_[*line] = false;
+}
+
+void SweepPlotPoints::Close(std::size_t line)
+{
+    Cell& cell = cells_[line];
+    if (cell.Column == UINT64_MAX)
+        return;
+    std::array<Vertex, 4> in{cell.First, cell.Lowest, cell.Highest, cell.Last};
+    std::stable_sort(in.begin() + 1, in.end() - 1, [](const Vertex& a, const Vertex& b) { return a.X < b.X; });
+    std::vector<Vertex>& out = lines_[line].Vertices;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        if (i == 0 || in[i].X != out.back().X)
+            out.push_back({in[i].X, in[i].Steps, i == 0 && cell.First.Move});
+    cell.Column = UINT64_MAX;
+}
+
+void SweepPlotPoints::Finish()
+{
+    for (std::size_t l = 0; l < lines_.size(); ++l)
+        Close(l);
+}
+
+std::string SweepPlot(const SweepPlotPoints& points, const std::string& caption)
+{
+    const std::vector<VaryRange>& vary = points.Vary();
+    const VaryRange& x = vary[0];
+    std::uint64_t yMax = std::max<std::uint64_t>(points.MostSteps(), 1);
+    const std::uint64_t leftOut = points.LeftOut();
     const std::vector<std::string> captionLines = CaptionLines(caption);
     const int extra = static_cast<int>(captionLines.size() - 1) * CaptionLineHeight;
     const int Top = BaseTop + extra, Height = BaseHeight + extra;
@@ -178,37 +242,29 @@ std::string SweepPlot(const std::vector<SweepRun>& runs, const std::vector<VaryR
     // The counts of the second hole whose line has a point, with their colours.
     std::vector<std::pair<std::uint32_t, std::string>> drawn;
     std::size_t i = 0;
-    for (const auto& [count, line] : lines) {
-        const std::string colour = Colour(i++, lines.size());
+    for (const SweepPlotPoints::Line& line : points.Lines()) {
+        const std::string colour = Colour(i++, points.Lines().size());
         std::string path;
-        bool drawing = false;
-        for (const Point* p : line) {
-            if (p->Result != RunResult::Ended) {
-                drawing = false;
-                continue;
-            }
-            path += (drawing ? " L" : (path.empty() ? "M" : " M")) + Fixed(px(p->At[0])) + ' ' + Fixed(py(p->Steps));
-            drawing = true;
-        }
+        for (const SweepPlotPoints::Vertex& v : line.Vertices)
+            path += (v.Move ? (path.empty() ? "M" : " M") : " L") + Fixed(px(v.X)) + ' ' + Fixed(py(v.Steps));
         if (!path.empty()) {
             svg += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.5\"/>\n";
-            drawn.emplace_back(count, colour);
+            drawn.emplace_back(line.Count, colour);
         }
         if (x.Size() <= 30)
-            for (const Point* p : line)
-                if (p->Result == RunResult::Ended)
-                    svg += "<circle cx=\"" + Fixed(px(p->At[0])) + "\" cy=\"" + Fixed(py(p->Steps)) +
-                           "\" r=\"2.5\" fill=\"" + colour + "\"/>\n";
+            for (const SweepPlotPoints::Vertex& v : line.Vertices)
+                svg += "<circle cx=\"" + Fixed(px(v.X)) + "\" cy=\"" + Fixed(py(v.Steps)) + "\" r=\"2.5\" fill=\"" +
+                       colour + "\"/>\n";
     }
     // A run left out has no step count to draw: a cross on the top edge at its count.
     if (leftOut != 0) {
         std::string crosses, last;
-        for (const Point& p : points) {
-            const std::string at = Fixed(px(p.At[0]));
-            if (p.Result == RunResult::Ended || at == last)
+        for (const std::uint32_t count : points.LeftOutAt()) {
+            const std::string at = Fixed(px(count));
+            if (at == last)
                 continue;
             last = at;
-            crosses += " M" + Fixed(px(p.At[0]) - 3) + ' ' + std::to_string(Top - 3) + " l6 6 m0 -6 l-6 6";
+            crosses += " M" + Fixed(px(count) - 3) + ' ' + std::to_string(Top - 3) + " l6 6 m0 -6 l-6 6";
         }
         svg += "<path class=\"left-out\" d=\"" + crosses.substr(1) + "\" stroke=\"#c00000\" stroke-width=\"1.5\"/>\n";
     }

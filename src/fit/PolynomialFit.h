@@ -23,15 +23,21 @@ struct FitResult {
         Undetermined,  // too few points to find one and confirm it on another
     };
     Kind What = Kind::Undetermined;
-    Polynomial Formula;                         // Found
-    std::uint64_t Confirming = 0;               // Found: the points beyond those that determine it, all given by it
-    std::array<std::uint32_t, 2> BreakingAt{};  // None: the point that breaks the quartic candidate
+    Polynomial Formula;            // Found
+    std::uint64_t Confirming = 0;  // Found: the points beyond those that determine it, all given by it
+    // None: the one point that a polynomial of every other point misses,
+    // else the first point that breaks the quartic candidate.
+    std::array<std::uint32_t, 2> BreakingAt{};
 };
 
 inline constexpr int MaxFitDegree = 4;
 
 // The fit of one number, fed its points one at a time: every degree up to 4
-// is tried at once, so no point needs to be kept. A point is first walked
+// is tried at once, so no point needs to be kept. Of the polynomials that
+// give every point, the one found has the lowest powers: a term the points
+// cannot tell from lower ones is left out (on two counts of a hole, h2^2 is
+// h2), so it is the only one of its degree whose power of each hole is
+// below the number of its counts. A point is first walked
 // (the points that determine a degree are the first independent ones
 // walked), then, once its degree is determined, checked: a degree holds
 // when its polynomial gives every point checked. The caller walks points in
@@ -40,7 +46,9 @@ inline constexpr int MaxFitDegree = 4;
 // point it misses.
 class FitTrials {
 public:
-    explicit FitTrials(std::vector<int> holes);
+    // `counts`: how many different counts each variable takes at most; a
+    // power at or above it is never tried.
+    explicit FitTrials(std::vector<int> holes, std::array<std::uint64_t, 2> counts = {UINT64_MAX, UINT64_MAX});
     FitTrials(const FitTrials&);
     FitTrials(FitTrials&&) noexcept;
     FitTrials& operator=(const FitTrials&);
@@ -67,9 +75,10 @@ private:
 };
 
 // The polynomial of lowest total degree, at most 4, that gives every point,
-// in exact arithmetic: it is found on as few points as determine it, taken
-// nearest the smallest corner first, and must then hold on every other point,
-// of which there must be at least one. `holes` names the variables (one or two).
+// in exact arithmetic, with the lowest powers where the points leave a
+// choice: it is found on as few points as determine it, taken nearest the
+// smallest corner first, and must then hold on every other point, of which
+// there must be at least one. `holes` names the variables (one or two).
 FitResult FitPolynomial(const std::vector<FitPoint>& points, const std::vector<int>& holes);
 
 }  // namespace sekiran

@@ -1,14 +1,22 @@
 #include "text/Converter.h"
 
 #include <cerrno>
+#include <new>
 
 namespace sekiran {
 
 Converter::Converter(const std::string& to, const std::string& from) : converter_(iconv_open(to.c_str(), from.c_str()))
 {
-    if (converter_ == reinterpret_cast<iconv_t>(-1))
-        throw ConverterError("文字コードを " + from + " から " + to +
-                             " に変換できません (iconv の変換モジュールがありません)");
+    if (converter_ != reinterpret_cast<iconv_t>(-1))
+        return;
+    // Only EINVAL says that iconv lacks the conversion; loading a module
+    // that is there can fail for want of memory or of file descriptors.
+    if (errno == ENOMEM)
+        throw std::bad_alloc();
+    throw ConverterError("文字コードを " + from + " から " + to + " に変換できません (" +
+                         (errno == EINVAL ? std::string("iconv の変換モジュールがありません")
+                                          : "iconv_open のエラー " + std::to_string(errno)) +
+                         ")");
 }
 
 Converter::~Converter()

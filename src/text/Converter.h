@@ -10,7 +10,8 @@
 namespace sekiran {
 
 // A conversion that iconv cannot open on this system (a missing gconv
-// module). what() is a UTF-8 message for the user.
+// module, or no file descriptor left to load it). what() is a UTF-8 message
+// for the user.
 class ConverterError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -23,7 +24,8 @@ public:
     // How many bytes of the source one replacement stands for.
     using CharacterLength = std::size_t (*)(std::string_view);
 
-    // Encodings as iconv names them. Throws ConverterError.
+    // Encodings as iconv names them. Throws ConverterError, or std::bad_alloc
+    // when there is no memory to open it.
     Converter(const std::string& to, const std::string& from);
     ~Converter();
     Converter(const Converter&) = delete;

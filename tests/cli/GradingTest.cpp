@@ -143,24 +143,32 @@ TEST_F(GradingTest, ThreadsThatCannotBeMadeLeaveTheGradingToThoseThatCould)
     GTEST_SKIP() << "AddressSanitizer cannot run under a limit of the address space";
 #endif
     std::vector<std::string> grade = {"--cases", cases, "--max-steps", "5000"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         for (const std::string& f : {correct, wrong, endless, operand, missing})
             grade.push_back(f);
     std::vector<std::string> oneJob = grade;
     oneJob.insert(oneJob.end(), {"--jobs", "1"});
     const Outcome one = Run(oneJob);
     ASSERT_EQ(one.exitCode, 7);
-    // Each thread's stack is as large as the stack limit: with 1 GB stacks in
-    // 2.5 GB of address space a few threads can be made, with 4 GB none.
-    for (const char* limits : {"ulimit -s 1000000 -v 2500000", "ulimit -s 4000000 -v 3000000"}) {
-        std::vector<std::string> command = {"bash", "-c", limits + " && exec \"$@\""s, "bash", Runner};
-        command.insert(command.end(), grade.begin(), grade.end());
-        command.insert(command.end(), {"--jobs", "8"});
-        const Finished limited = RunChild(std::move(command), Options());
-        EXPECT_EQ(limited.Exit, 7) << limits << ": " << limited.Status;
-        EXPECT_EQ(limited.Err, "") << limits;
-        EXPECT_EQ(limited.Out, one.out) << limits;
-    }
+    // The threads' stacks are bounded, whatever the stack limit: 1 GB or 4 GB
+    // stacks would leave room for a few threads or none. And with room for
+    // a few threads' memory only, the grading goes on with those; it used to
+    // fail now and then with std::bad_alloc, a segfault or a false iconv message.
+    const struct {
+        const char* Limits;
+        int Tries;
+    } limits[] = {{"ulimit -s 1000000 -v 2500000", 1}, {"ulimit -s 4000000 -v 3000000", 1}, {"ulimit -v 262144", 10}};
+    for (const auto& limit : limits)
+        for (int i = 0; i < limit.Tries; ++i) {
+            std::vector<std::string> command = {"bash", "-c", limit.Limits + " && exec \"$@\""s, "bash", Runner};
+            command.insert(command.end(), grade.begin(), grade.end());
+            command.insert(command.end(), {"--jobs", "8", "--junit", (dir / "limited.xml").string()});
+            const Finished limited = RunChild(std::move(command), Options());
+            EXPECT_EQ(limited.Exit, 7) << limit.Limits << ": " << limited.Status;
+            EXPECT_EQ(limited.Err, "") << limit.Limits;
+            EXPECT_EQ(limited.Out, one.out) << limit.Limits;
+            EXPECT_EQ(Lint((dir / "limited.xml").string()), 0) << limit.Limits;
+        }
 }
 
 TEST_F(GradingTest, JunitReportIsWellFormedAndEscaped)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,12 +29,21 @@ std::vector<Text> Texts(const std::string& svg)
     return texts;
 }
 
+std::string Plot(const std::vector<SweepRun>& runs, const std::vector<VaryRange>& vary, const std::string& caption)
+{
+    SweepPlotPoints points(vary);
+    for (const SweepRun& run : runs)
+        points.Add(run);
+    points.Finish();
+    return SweepPlot(points, caption);
+}
+
 // Ten-digit step counts: the numbers of the step axis stay clear of its title and of each other.
 TEST(SweepPlot, LongStepCountsStayClearOfTheAxisTitle)
 {
     const std::vector<SweepRun> runs = {
         {4294967295u, RunResult::Ended}, {1000000000u, RunResult::Ended}, {12, RunResult::Ended}};
-    const std::string svg = SweepPlot(runs, {{1, 0, 2}}, "steps: 4次までの多項式では表せません");
+    const std::string svg = Plot(runs, {{1, 0, 2}}, "steps: 4次までの多項式では表せません");
     std::vector<Text> numbers;
     for (const Text& t : Texts(svg))
         if (t.Anchor == "end")
@@ -60,7 +70,7 @@ TEST(SweepPlot, LongFormulaWrapsWhole)
     const std::string caption = "steps = " + formula;
     ASSERT_GT(caption.size() * AsciiEm * 16, 3 * 720.0);
     const std::vector<SweepRun> runs(6, {10, RunResult::Ended});
-    const std::string svg = SweepPlot(runs, {{1, 0, 2}, {2, 0, 1}}, caption);
+    const std::string svg = Plot(runs, {{1, 0, 2}, {2, 0, 1}}, caption);
     std::string joined;
     double lastY = 0;
     int lines = 0;
@@ -82,6 +92,60 @@ TEST(SweepPlot, LongFormulaWrapsWhole)
     }();
     ASSERT_FALSE(frame.empty());
     EXPECT_GT(std::stod(frame[2]), lastY + 10);
+}
+
+// A million runs in any shape keep no more than the picture shows: at most
+// 64 lines, the first and last count among them, and in each line's column
+// the lowest and highest step count of the runs there.
+TEST(SweepPlot, ThinsAMillionRunsToWhatThePictureShows)
+{
+    const struct {
+        std::vector<VaryRange> Vary;
+    } shapes[] = {
+        {{{1, 0, 999999}}},
+        {{{1, 0, 999}, {2, 0, 999}}},
+        {{{1, 0, 9}, {2, 0, 99999}}},
+        {{{1, 5, 100004}, {2, 0, 9}}},
+        {{{1, 0, 1}, {2, 0, 499999}}},
+        {{{1, 0, 0}, {2, 0, 999999}}},
+    };
+    for (const auto& shape : shapes) {
+        const std::uint64_t columns = shape.Vary.size() == 2 ? shape.Vary[1].Size() : 1;
+        const std::uint64_t runs = shape.Vary[0].Size() * columns;
+        ASSERT_EQ(runs, 1000000u);
+        const auto steps = [](std::uint64_t i) { return std::uint32_t(i * 7919 % 1009); };
+        SweepPlotPoints points(shape.Vary);
+        for (std::uint64_t i = 0; i < runs; ++i)
+            points.Add({steps(i), i % 97 == 3 ? RunResult::MaxSteps : RunResult::Ended});
+        points.Finish();
+        const std::string where = std::to_string(shape.Vary[0].Size()) + " x " + std::to_string(columns);
+        const auto& lines = points.Lines();
+        ASSERT_LE(lines.size(), SweepPlotPoints::MaxLines) << where;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().Count, shape.Vary.size() == 2 ? shape.Vary[1].First : 0u) << where;
+        EXPECT_EQ(lines.back().Count, shape.Vary.size() == 2 ? shape.Vary[1].Last : 0u) << where;
+        const std::uint64_t first = shape.Vary[0].First, size = shape.Vary[0].Size();
+        for (const auto& line : lines) {
+            const std::uint64_t y = line.Count - (shape.Vary.size() == 2 ? shape.Vary[1].First : 0);
+            EXPECT_LE(line.Vertices.size(), 4 * SweepPlotPoints::Columns) << where;
+            // Every column's lowest and highest count, from the runs themselves.
+            std::map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> want, got;
+            for (std::uint64_t x = 0; x < size; ++x) {
+                const std::uint64_t i = x * columns + y;
+                if (i % 97 == 3)
+                    continue;
+                auto [at, added] = want.try_emplace(x * SweepPlotPoints::Columns / size, steps(i), steps(i));
+                at->second = {std::min(at->second.first, steps(i)), std::max(at->second.second, steps(i))};
+            }
+            for (const auto& v : line.Vertices) {
+                auto [at, added] = got.try_emplace((v.X - first) * SweepPlotPoints::Columns / size, v.Steps, v.Steps);
+                at->second = {std::min(at->second.first, v.Steps), std::max(at->second.second, v.Steps)};
+            }
+            EXPECT_EQ(got, want) << where << ", line " << line.Count;
+        }
+        const std::string svg = SweepPlot(points, "steps = h1");
+        EXPECT_LT(svg.size(), 3000000u) << where;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "Records.h"
 #include "support/ChildProcess.h"
@@ -104,6 +105,48 @@ TEST(Vary, PointsAndRunsLeftOut)
     EXPECT_EQ(records[37], (std::vector<std::string>{"fit", "steps", "=", "7*h1*h2 + 5*h1 + 6", "confirmed", "21"}));
 }
 
+// A grid with too few counts of a hole for some powers gives the lowest
+// power of each hole that fits every run, and is as fast as any other.
+TEST(Vary, NarrowGridsGiveTheLowestPowers)
+{
+    const std::string multiply = Examples + "/multiply.sek";
+    const struct {
+        std::vector<std::string> Vary;
+        Lines Want;
+    } cases[] = {
+        {{"1=0..20", "2=0..1"},
+         {"fit steps = 7*h1*h2 + 5*h1 + 6 confirmed 37", "fit hole 2 = h2 confirmed 39",
+          "fit hole 3 = h1*h2 confirmed 37"}},
+        {{"1=0..1", "2=0..20"},
+         {"fit steps = 7*h1*h2 + 5*h1 + 6 confirmed 37", "fit hole 2 = h2 confirmed 39",
+          "fit hole 3 = h1*h2 confirmed 37"}},
+        // Hole 1 at one count: its part is in the constant.
+        {{"1=3..3", "2=0..9"},
+         {"fit steps = 21*h2 + 21 confirmed 8", "fit hole 2 = h2 confirmed 8", "fit hole 3 = 3*h2 confirmed 8"}},
+        {{"1=0..9", "2=5..5"},
+         {"fit steps = 40*h1 + 6 confirmed 8", "fit hole 2 = 5 confirmed 9", "fit hole 3 = 5*h1 confirmed 8"}},
+        // Two counts each: four runs fix a bilinear fit with none left to confirm it.
+        {{"1=0..1", "2=0..1"}, {"fit steps undetermined", "fit hole 2 = h2 confirmed 1", "fit hole 3 undetermined"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {multiply};
+        for (const std::string& v : c.Vary)
+            arguments.insert(arguments.end(), {"--vary", v});
+        EXPECT_EQ(Fits(arguments), c.Want) << c.Vary[0] << " " << c.Vary[1];
+    }
+    // Only the runs with hole 1 empty end: no power of hole 1 is ever fixed,
+    // and the fit is that of hole 2 alone.
+    TempFolder dir;
+    const std::string onlyZero = dir.Write("zero.sek", "D\t1\r\nJ\t4\r\nJ\t3\r\n");
+    EXPECT_EQ(Fits({onlyZero, "--vary", "1=0..5", "--vary", "2=0..9", "--max-steps", "10"}),
+              (Lines{"fit steps = 2 confirmed 9", "fit hole 2 = h2 confirmed 8"}));
+    // Hole 3 is 3 everywhere but at count 1: none names that run. Hole 1 is
+    // h1 - 2 but at 0 and 1: the first run that breaks the quartic.
+    const std::string odd = dir.Write("odd.sek", "D\t1\r\nJ\t5\r\nD\t1\r\nJ\t6\r\nI\t3\r\n");
+    EXPECT_EQ(Fits({odd, "--vary", "1=0..9", "--set", "3=2"}),
+              (Lines{"fit steps = 3 confirmed 9", "fit hole 1 none 5", "fit hole 3 none 1"}));
+}
+
 TEST(Vary, TooFewRunsDecideNothing)
 {
     EXPECT_EQ(Fits({Examples + "/multiply.sek", "--vary", "1=2..3", "--vary", "2=0..1"})[0], "fit steps undetermined");
@@ -130,6 +173,85 @@ TEST(Vary, PlotIsTheSameBytesAndWellFormed)
     EXPECT_EQ(lines, 5u);
     const Finished lint = RunChild(dir.Path(), {"xmllint", "--noout", plot});
     EXPECT_EQ(lint.Exit, 0) << lint.Err;
+}
+
+// The texts of the picture at one x, in order.
+std::vector<std::string> TextsAt(const std::string& svg, const std::string& x)
+{
+    std::vector<std::string> texts;
+    const std::string start = "<text x=\"" + x + "\"";
+    for (std::size_t at = 0; (at = svg.find(start, at)) != std::string::npos; ++at) {
+        const std::size_t body = svg.find('>', at) + 1;
+        texts.push_back(svg.substr(body, svg.find("</text>", body) - body));
+    }
+    return texts;
+}
+
+// The plot follows the reports' rules: "-" and standard output's own file
+// are standard output, which then holds the plot alone, on a file or a pipe.
+TEST(Vary, PlotOnStandardOutputTakesThePlaceOfTheRecords)
+{
+    TempFolder dir;
+    const std::vector<std::string> sweep = {Runner,  Examples + "/multiply.sek", "--vary", "1=0..12", "--vary",
+                                            "2=0..4"};
+    std::vector<std::string> toFile = sweep;
+    toFile.insert(toFile.end(), {"--plot", dir.Path("steps.svg")});
+    const Finished f = RunChild(dir.Path(), toFile);
+    ASSERT_EQ(f.Exit, 0) << f.Err;
+    const std::string svg = ReadBytes(dir.Path("steps.svg"));
+    EXPECT_EQ(f.Out.substr(0, 6), "point\t");
+    for (const std::string name : {"-", "/dev/stdout", "/proc/self/fd/1"}) {
+        std::vector<std::string> command = sweep;
+        command.insert(command.end(), {"--plot", name});
+        const Finished g = RunChild(dir.Path(), command);
+        EXPECT_EQ(g.Exit, 0) << name << g.Err;
+        EXPECT_EQ(g.Out, svg) << name;
+        EXPECT_EQ(g.Err, "") << name;
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("-")));
+    }
+    // The same file as standard output under its own name.
+    ChildOptions options;
+    options.Folder = dir.Path();
+    options.OutPath = dir.Path("same.svg");
+    std::vector<std::string> same = sweep;
+    same.insert(same.end(), {"--plot", dir.Path("same.svg")});
+    EXPECT_EQ(RunChild(same, options).Exit, 0);
+    EXPECT_EQ(ReadBytes(dir.Path("same.svg")), svg);
+    // Through a pipe.
+    std::string script = "'" + Runner + "' '" + Examples + "/multiply.sek' --vary 1=0..12 --vary 2=0..4 --plot ";
+    for (const std::string name : {"-", "/dev/stdout"}) {
+        const Finished p = RunChild(dir.Path(), {"sh", "-c", script + name + " | cat"});
+        EXPECT_EQ(p.Exit, 0) << name << p.Err;
+        EXPECT_EQ(p.Out, svg) << name;
+    }
+    // Over an input it is a usage error, found before anything runs.
+    std::vector<std::string> over = sweep;
+    over.insert(over.end(), {"--plot", Examples + "/multiply.sek"});
+    const Finished o = RunChild(dir.Path(), over);
+    EXPECT_EQ(o.Exit, 2);
+    EXPECT_EQ(o.Out, "");
+}
+
+// A sweep of a million runs draws a plot of a few hundred kilobytes: no more
+// lines and points than the picture can show.
+TEST(Vary, PlotOfAMillionRunsIsSmall)
+{
+    TempFolder dir;
+    const std::string program = dir.Write("three.sek", "I\t3\r\nI\t3\r\nI\t3\r\n");
+    const std::string plot = dir.Path("steps.svg");
+    ChildOptions options;
+    options.Folder = dir.Path();
+    options.OutPath = "/dev/null";
+    options.Deadline = std::chrono::minutes(5);
+    const Finished f = RunChild({Runner, program, "--vary", "1=0..9", "--vary", "2=0..99999", "--plot", plot}, options);
+    ASSERT_EQ(f.Exit, 0) << f.Err;
+    const std::uintmax_t size = std::filesystem::file_size(plot);
+    EXPECT_LT(size, 1000000u);
+    EXPECT_EQ(RunChild(dir.Path(), {"xmllint", "--noout", plot}).Exit, 0);
+    const std::string svg = ReadBytes(plot);
+    EXPECT_NE(svg.find(">steps = 3</text>"), std::string::npos);
+    // The key names the first and last count of hole 2.
+    EXPECT_EQ(TextsAt(svg, "631"), (std::vector<std::string>{"0", "99999"}));
 }
 
 // A program that never ends: J 1 counts a step each time round.
@@ -226,18 +348,6 @@ TEST(Vary, ProgressOnATerminal)
     ::close(master);
     EXPECT_EQ(seen.rfind("\rsekiran-run: 実行 ", 0), 0u) << seen;
     EXPECT_NE(seen.find(" / 1000000 回 ("), std::string::npos) << seen;
-}
-
-// The texts of the picture at one x, in order.
-std::vector<std::string> TextsAt(const std::string& svg, const std::string& x)
-{
-    std::vector<std::string> texts;
-    const std::string start = "<text x=\"" + x + "\"";
-    for (std::size_t at = 0; (at = svg.find(start, at)) != std::string::npos; ++at) {
-        const std::size_t body = svg.find('>', at) + 1;
-        texts.push_back(svg.substr(body, svg.find("</text>", body) - body));
-    }
-    return texts;
 }
 
 // Hole 2 empty sends the program round line 2 for ever: every run of the first line is left out.

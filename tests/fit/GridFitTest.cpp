@@ -53,6 +53,9 @@ TEST(GridFit, RunByRunAgreesWithTheFitOfAllPoints)
         {{2, 3}, {11, 9}, {1, 2}},
         {{2, 5}, {3, 14}, {1, 2}},
         {{2, 0}, {14, 2}, {1, 2}},
+        // Too narrow for some powers of one hole.
+        {{2, 3}, {2, 12}, {1, 2}},
+        {{2, 3}, {9, 1}, {2, 1}},
     };
     const auto heldAt = [&](std::uint32_t x, std::uint32_t y) {
         std::vector<HoleValue> held;
@@ -66,11 +69,11 @@ TEST(GridFit, RunByRunAgreesWithTheFitOfAllPoints)
             for (const std::size_t keptCounts : {std::size_t{1} << 20, std::size_t{0}, std::size_t{7}}) {
                 const std::uint64_t columns = g.Holes.size() == 2 ? g.Size[1] : 1;
                 std::uint64_t reruns = 0;
-                const auto rerun = [&](std::uint64_t index, std::uint64_t& steps, std::vector<HoleValue>& held) {
+                const auto rerun = [&](std::uint64_t index, std::uint32_t& steps, std::vector<HoleValue>& held) {
                     const std::uint32_t x = g.First[0] + std::uint32_t(index / columns);
                     const std::uint32_t y = g.First[1] + std::uint32_t(index % columns);
                     EXPECT_TRUE(endedWhen[e](x, y)) << x << " " << y;
-                    steps = functions[0](x, y);
+                    steps = std::uint32_t(functions[0](x, y));
                     held = heldAt(x, y);
                     ++reruns;
                 };
@@ -83,9 +86,11 @@ TEST(GridFit, RunByRunAgreesWithTheFitOfAllPoints)
                         if (ended)
                             for (std::size_t f = 0; f < std::size(functions); ++f)
                                 all[f].push_back({{x, y}, functions[f](x, y)});
-                        fit.Add(ended, functions[0](x, y), heldAt(x, y));
+                        fit.Add(ended, std::uint32_t(functions[0](x, y)), heldAt(x, y));
                     }
-                fit.Finish();
+                // After the last run Finish changes nothing.
+                if (e % 2 == 1)
+                    fit.Finish();
                 // Small grids keep every run they need.
                 if (keptCounts == std::size_t{1} << 20) {
                     EXPECT_EQ(reruns, 0u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <string>
 
 #include "fit/PolynomialFit.h"
 
@@ -72,9 +74,78 @@ TEST(PolynomialFit, TooFewPointsDecideNothing)
     EXPECT_EQ(Found(Grid(0, 2, 0, 0, [](auto x, auto) { return 2 * x; }), {1}), "2*h1");
     EXPECT_EQ(FitPolynomial({}, {1}).What, FitResult::Kind::Undetermined);
     EXPECT_EQ(FitPolynomial({{{3, 0}, 1}}, {1}).What, FitResult::Kind::Undetermined);
-    // The second hole held at one value: its part cannot be told from the constant.
-    EXPECT_EQ(FitPolynomial(Grid(0, 9, 4, 4, [](auto x, auto) { return x; }), {1, 2}).What,
-              FitResult::Kind::Undetermined);
+}
+
+// A grid too narrow in one hole for some powers: they are left out, and the
+// fit has the lowest power of each hole that gives every point.
+TEST(PolynomialFit, NarrowGridsGiveTheLowestPowers)
+{
+    const struct {
+        std::uint32_t Grid[4];
+        std::function<std::uint64_t(std::uint64_t, std::uint64_t)> F;
+        std::vector<int> Holes;
+        std::string Want;
+    } cases[] = {
+        {{0, 20, 0, 1},
+         [](auto x, auto y) { return 7 * x * y + 6 * x + 2; },
+         {1, 2},
+         "7*h1*h2 + 6*h1 + 2 confirmed 37"},
+        {{0, 1, 0, 20},
+         [](auto x, auto y) { return 7 * x * y + 6 * x + 2; },
+         {1, 2},
+         "7*h1*h2 + 6*h1 + 2 confirmed 37"},
+        // On two counts y^2 is y.
+        {{0, 9, 0, 1}, [](auto x, auto y) { return x * y * y + x * x; }, {1, 2}, "h1^2 + h1*h2 confirmed 15"},
+        // On 0, 1, 2: y^3 = 3y^2 - 2y.
+        {{0, 6, 0, 2}, [](auto x, auto y) { return y * y * y + x; }, {1, 2}, "3*h2^2 + h1 - 2*h2 confirmed 15"},
+        // Named the other way round: the same text.
+        {{0, 2, 0, 6}, [](auto y, auto x) { return y * y * y + x; }, {2, 1}, "3*h2^2 + h1 - 2*h2 confirmed 15"},
+        // One count of the second hole: its part is in the constant.
+        {{0, 9, 4, 4}, [](auto x, auto y) { return x + 3 * y; }, {1, 2}, "h1 + 12 confirmed 8"},
+        {{5, 5, 0, 9}, [](auto x, auto y) { return x * y * y; }, {1, 2}, "5*h2^2 confirmed 7"},
+        // Three counts fix a quadratic, with nothing left to confirm it.
+        {{0, 2, 0, 0}, [](auto x, auto) { return x * x * x * x; }, {1}, "undetermined"},
+        {{0, 1, 0, 1}, [](auto x, auto y) { return x * y; }, {1, 2}, "undetermined"},
+        {{0, 2, 0, 1}, [](auto x, auto y) { return x * y; }, {1, 2}, "h1*h2 confirmed 1"},
+    };
+    for (const auto& c : cases) {
+        const FitResult r = FitPolynomial(Grid(c.Grid[0], c.Grid[1], c.Grid[2], c.Grid[3], c.F), c.Holes);
+        const std::string shown = r.What == FitResult::Kind::Found
+                                      ? r.Formula.Text() + " confirmed " + std::to_string(r.Confirming)
+                                  : r.What == FitResult::Kind::None ? "none"
+                                                                    : "undetermined";
+        EXPECT_EQ(shown, c.Want) << c.Grid[0] << ".." << c.Grid[1] << " x " << c.Grid[2] << ".." << c.Grid[3];
+    }
+}
+
+// Where the polynomial of all points but one is confirmed, none names that point.
+TEST(PolynomialFit, NoneNamesTheOnePointThatDisagrees)
+{
+    const struct {
+        std::uint32_t Grid[4];
+        std::function<std::uint64_t(std::uint64_t, std::uint64_t)> F;
+        std::array<std::uint32_t, 2> Want;
+    } cases[] = {
+        {{0, 9, 0, 0}, [](auto x, auto) { return x == 2 ? 5 : 3; }, {2, 0}},
+        {{0, 9, 0, 0}, [](auto x, auto) { return x == 0 ? 5 : 2 * x; }, {0, 0}},
+        {{0, 9, 0, 0}, [](auto x, auto) { return x == 9 ? 0 : x * x; }, {9, 0}},
+        {{3, 12, 0, 0}, [](auto x, auto) { return x == 5 ? 0 : x * x * x * x; }, {5, 0}},
+        {{0, 6, 0, 6}, [](auto x, auto y) { return x == 1 && y == 1 ? 7 : x * y + 1; }, {1, 1}},
+        {{0, 6, 0, 6}, [](auto x, auto y) { return x == 0 && y == 0 ? 9 : x + y; }, {0, 0}},
+        {{0, 6, 0, 6}, [](auto x, auto y) { return x == 4 && y == 5 ? 9 : x * x * y; }, {4, 5}},
+        // Two points off: the first that breaks the quartic.
+        {{0, 9, 0, 0}, [](auto x, auto) { return x == 2 || x == 7 ? 5 : 3; }, {5, 0}},
+        {{0, 9, 0, 0}, [](auto x, auto) { return x / 2; }, {5, 0}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<int> holes = c.Grid[2] == c.Grid[3] ? std::vector<int>{1} : std::vector<int>{1, 2};
+        const FitResult r = FitPolynomial(Grid(c.Grid[0], c.Grid[1], c.Grid[2], c.Grid[3], c.F), holes);
+        ASSERT_EQ(r.What, FitResult::Kind::None) << c.Want[0] << " " << c.Want[1];
+        EXPECT_EQ(r.BreakingAt[0], c.Want[0]);
+        if (holes.size() == 2) {
+            EXPECT_EQ(r.BreakingAt[1], c.Want[1]);
+        }
+    }
 }
 
 // Near 2^32 the powers and coefficients leave 64 and 128 bits; the result is still exact.
