@@ -38,6 +38,7 @@ public:
 
 private:
     void Drain();
+    void WriteToSpool(std::string_view bytes);
     [[noreturn]] void Fail(const FileError& error) const;
 
     std::string name_;
@@ -45,6 +46,7 @@ private:
     int destination_ = -1;  // standard output or the stream; none for a file
     Descriptor stream_;
     Descriptor spool_;  // the bytes that wait for the head, when they must
+    std::string spoolFolder_;
     std::uint64_t spoolSize_ = 0;
     std::string buffer_;
 };
