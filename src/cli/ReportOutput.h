@@ -15,6 +15,8 @@ namespace sekiran {
 // standard output's own file (/dev/stdout, /proc/self/fd/1), goes to
 // standard output; a pipe, a terminal or a device is written straight;
 // anything else is a file, replaced whole at the end as a saved program is.
+// Links are followed, and planted pipes refused, as the safe save does (see
+// OpenWriteTarget) for every kind of target.
 class ReportOutput {
 public:
     enum class Kind { StandardOutput, Stream, File };
