@@ -263,7 +263,8 @@ TEST_F(ReportTargets, ProgressShowsOnATerminalAfterASecond)
 {
     const std::string loop = dir.Write("loop.sek", "J\t1\r\n");
     const std::string slow = dir.Write("slow.cases", "loop: max-steps=25000000 -> result=max-steps\n");
-    // As many files as take well over a second in this build; standard
+    // As many files as take three seconds in this build, so that the runs
+    // below last over a second however the machine's load changes; standard
     // error, a file here, shows nothing.
     std::vector<std::string> command = {Runner, "--cases", slow, "--jobs", "1", loop, loop};
     for (;;) {
@@ -271,7 +272,7 @@ TEST_F(ReportTargets, ProgressShowsOnATerminalAfterASecond)
         const Finished plain = RunChild(dir.Path(), command);
         ASSERT_EQ(plain.Exit, 0) << plain.Out;
         EXPECT_EQ(plain.Err, "");
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500))
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(3000))
             break;
         const std::vector<std::string> files(command.begin() + 5, command.end());
         command.insert(command.end(), files.begin(), files.end());
