@@ -50,7 +50,8 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
         return ReportOutput::KindOf(report.Name) == ReportOutput::Kind::StandardOutput;
     });
     RecordsWriter records(out, terminal, printRecords);
-    std::vector<ReportWriter*> writers = {&records};
+    GradingProgress progress(line.Files.size(), isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1, err, terminal);
+    std::vector<ReportWriter*> writers = {&progress.Before(), &records};
     std::vector<std::unique_ptr<ReportWriter>> reports;
     if (line.Junit)
         reports.push_back(std::make_unique<JunitWriter>(*line.Junit));
@@ -66,7 +67,6 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
         reports.push_back(std::make_unique<PrairieLearnReport>(*line.PrairieLearn, cases));
     for (const auto& report : reports)
         writers.push_back(report.get());
-    GradingProgress progress(line.Files.size(), isatty(STDERR_FILENO) == 1, err, terminal);
     writers.push_back(&progress);
     GradeFiles(line.Files, cases, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps),
                line.Jobs.value_or(HardwareThreads()), writers, line.RelativeTo);

@@ -15,6 +15,8 @@ namespace sekiran {
 // standard output's own file (/dev/stdout, /proc/self/fd/1), goes to
 // standard output; a pipe, a terminal or a device is written straight;
 // anything else is a file, replaced whole at the end as a saved program is.
+// Links are followed, and planted pipes refused, as the safe save does (see
+// OpenWriteTarget) for every kind of target.
 class ReportOutput {
 public:
     enum class Kind { StandardOutput, Stream, File };
@@ -38,6 +40,7 @@ public:
 
 private:
     void Drain();
+    void WriteToSpool(std::string_view bytes);
     [[noreturn]] void Fail(const FileError& error) const;
 
     std::string name_;
@@ -45,6 +48,7 @@ private:
     int destination_ = -1;  // standard output or the stream; none for a file
     Descriptor stream_;
     Descriptor spool_;  // the bytes that wait for the head, when they must
+    std::string spoolFolder_;
     std::uint64_t spoolSize_ = 0;
     std::string buffer_;
 };

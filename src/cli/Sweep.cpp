@@ -212,7 +212,10 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                 // Written in blocks, but a slow sweep's points still appear as they come.
                 stepsUnwritten += steps;
                 if (records.size() >= 65536 || stepsUnwritten >= 10000000) {
+                    // Records on the terminal are written with the progress line out of their way.
+                    shown.Clear();
                     Flush(out, records);
+                    shown.Restore();
                     stepsUnwritten = 0;
                 }
                 fit.Add(result == RunResult::Ended, steps, held);
@@ -224,6 +227,7 @@ ExitCode RunSweep(const CommandLine& line, const TerminalText& terminal, std::os
                                std::to_string(made * 100 / runs) + "%)");
             }
         }
+        shown.Erase();
         Flush(out, records);
     }
 

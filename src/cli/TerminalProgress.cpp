@@ -18,8 +18,10 @@ TerminalProgress::TerminalProgress(std::ostream& err, const TerminalText& termin
 void TerminalProgress::Show(const std::string& message)
 {
     next_ = std::chrono::steady_clock::now() + Interval;
-    err_ << '\r' << terminal_.FromMessage(message) << "\x1b[K" << std::flush;
+    message_ = terminal_.FromMessage(message);
+    err_ << '\r' << message_ << "\x1b[K" << std::flush;
     onScreen_ = true;
+    cleared_ = false;
 }
 
 void TerminalProgress::Erase()
@@ -27,6 +29,23 @@ void TerminalProgress::Erase()
     if (onScreen_)
         err_ << EraseLine << std::flush;
     onScreen_ = false;
+    cleared_ = false;
+}
+
+void TerminalProgress::Clear()
+{
+    const bool was = onScreen_;
+    Erase();
+    cleared_ = was;
+}
+
+void TerminalProgress::Restore()
+{
+    if (!cleared_)
+        return;
+    err_ << message_ << "\x1b[K" << std::flush;
+    onScreen_ = true;
+    cleared_ = false;
 }
 
 }  // namespace sekiran

@@ -1,6 +1,11 @@
 #include "files/ExtendedAttributes.h"
 
 #include <sys/xattr.h>
+#ifndef __EMSCRIPTEN__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +18,16 @@ namespace sekiran {
 #ifndef __EMSCRIPTEN__
 
 namespace {
+
+constexpr const char* FileCapability = "security.capability";
+
+bool IsAdministrator()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return syscall(SYS_capget, &header, data) == 0 &&
+           (data[CAP_TO_INDEX(CAP_SYS_ADMIN)].effective & CAP_TO_MASK(CAP_SYS_ADMIN)) != 0;
+}
 
 // The names of the file's attributes; none on a file system without them,
 // nothing when they cannot be listed.
@@ -36,7 +51,8 @@ std::optional<std::vector<std::string>> NamesOf(int fd)
     for (std::size_t start = 0; start < buffer.size();) {
         const std::string name(buffer.data() + start);
         start += name.size() + 1;
-        names.push_back(name);
+        if (name != FileCapability)
+            names.push_back(name);
     }
     return names;
 }
@@ -95,10 +111,20 @@ bool CopyExtendedAttributes(int from, int to)
     return true;
 }
 
+bool SeesEveryAttribute(int fd)
+{
+    return IsAdministrator() || (flistxattr(fd, nullptr, 0) < 0 && errno == ENOTSUP);
+}
+
 #else
 
 // The browser's in-memory files have no extended attributes to keep.
 bool CopyExtendedAttributes(int, int)
+{
+    return true;
+}
+
+bool SeesEveryAttribute(int)
 {
     return true;
 }

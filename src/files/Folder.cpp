@@ -47,12 +47,17 @@ void Folder::Flush() const
 
 bool MayFollowLink(int folderFd, const struct stat& link)
 {
+    return TrustedInFolder(folderFd, link.st_uid);
+}
+
+bool TrustedInFolder(int folderFd, uid_t owner)
+{
     struct stat info;
     if (fstat(folderFd, &info) != 0)
         return false;
     if ((info.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
         return true;
-    return link.st_uid == info.st_uid || link.st_uid == geteuid();
+    return owner == info.st_uid || owner == geteuid();
 }
 
 std::string ReadLinkAt(int folderFd, const std::string& name, std::size_t sizeHint, const std::string& shownPath)

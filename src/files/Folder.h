@@ -36,6 +36,11 @@ Folder OpenFolder(int at, const std::string& path, const std::string& shownPath)
 // the folder's owner is followed. Applied whatever the kernel is set to.
 bool MayFollowLink(int folderFd, const struct stat& link);
 
+// The rule behind it, for any file of `owner` in the open folder `folderFd`:
+// true unless the folder is sticky and anyone may write it, and `owner` is
+// neither the caller nor the folder's owner.
+bool TrustedInFolder(int folderFd, uid_t owner);
+
 // The text of the link `name` in the open folder `folderFd`. Throws FileError.
 std::string ReadLinkAt(int folderFd, const std::string& name, std::size_t sizeHint, const std::string& shownPath);
 

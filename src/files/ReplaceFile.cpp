@@ -15,15 +15,14 @@
 #include "files/Folder.h"
 #include "files/NewFile.h"
 #include "files/OldContentCopy.h"
-#include "files/PathName.h"
 #include "files/WriteAll.h"
 #include "files/WriteLock.h"
+#include "files/WriteTarget.h"
 
 namespace sekiran {
 
 namespace {
 
-constexpr int LongestLinkChain = 40;
 // How long a save waits for another one of the same file to end.
 constexpr std::chrono::seconds LockWait{10};
 // How often a save starts again when the file it waited for was replaced meanwhile.
@@ -34,80 +33,37 @@ FileContent Bytes(std::string_view bytes)
     return {bytes.size(), [bytes](int fd, const std::string& shownPath) { WriteAll(fd, bytes, shownPath); }};
 }
 
-// What a save writes: the file a chain of links ends at, as a name in its
-// open folder, and the file open for writing when it exists.
-struct Target {
-    Folder folder;
-    std::string name;
-    Descriptor existing;
-
-    std::string ShownPath() const { return folder.PathOf(name); }
-};
-
-// Follows the links at `path` by hand, each from the folder it stands in, to
-// the file they end at; a link may name a file that does not exist yet,
-// which the save then creates.
-Target OpenTarget(const std::string& path)
-{
-    Target target;
-    target.name = NameOf(path);
-    target.folder = OpenFolder(AT_FDCWD, FolderOf(path), FolderOf(path));
-    for (int hops = 0;; ++hops) {
-        if (target.name.empty())
-            throw FileErrorFor(path.empty() ? ENOENT : EISDIR, path);
-        // Opening for writing is the test of writability; O_NONBLOCK keeps a
-        // pipe without a reader from hanging the save; a link fails with ELOOP.
-        const int fd = openat(target.folder.Fd.Get(), target.name.c_str(),
-                              O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-        if (fd >= 0) {
-            target.existing.Reset(fd);
-            return target;
-        }
-        if (errno == ENOENT)
-            return target;
-        const int error = errno;
-        struct stat link;
-        if (error != ELOOP || fstatat(target.folder.Fd.Get(), target.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(link.st_mode))
-            throw FileErrorFor(error, target.ShownPath());
-        if (hops == LongestLinkChain)
-            throw FileErrorFor(ELOOP, path);
-        if (!MayFollowLink(target.folder.Fd.Get(), link))
-            throw FileErrorFor(EACCES, target.ShownPath());
-        const std::string to =
-            ReadLinkAt(target.folder.Fd.Get(), target.name, static_cast<std::size_t>(link.st_size), target.ShownPath());
-        if (to.find('/') != std::string::npos) {
-            const std::string folder = FolderOf(to);
-            const bool absolute = to[0] == '/';
-            target.folder = OpenFolder(absolute ? AT_FDCWD : target.folder.Fd.Get(), folder,
-                                       absolute ? folder : target.folder.PathOf(folder));
-        }
-        target.name = NameOf(to);
-    }
-}
-
 // The content in a new file renamed over the target, with the folder flushed.
 // When `keep` is given, only where the new file can take the owner, group,
-// permissions and extended attributes of the target: returns false, with nothing changed, when it cannot,
-// or when the folder takes no new file or the rename is refused.
-bool ReplaceByRename(const Target& target, const FileContent& content, const struct stat* keep)
+// permissions and extended attributes of the target: returns false, with
+// nothing changed, when it cannot, when the saver cannot see all of the
+// target's attributes, or when the folder takes no new file or the rename
+// is refused.
+bool ReplaceByRename(const WriteTarget& target, const FileContent& content, const struct stat* keep)
 {
     // A folder that may not be written: the file itself may.
-    if (keep && faccessat(target.folder.Fd.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+    if (keep && (faccessat(target.folder.Fd.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0 ||
+                 !SeesEveryAttribute(target.existing.Get())))
         return false;
+    // Where the file system has no unnamed files, the new file has a name
+    // from the start, and whoever opened it then could read all that is
+    // written into it: one that is to take the target's permissions is made
+    // for the saver alone, and given them only once it holds the content.
     // Mode 0666 lets the umask decide, as for any new file.
-    NewFile file(target.folder, 0666);
+    NewFile file(target.folder, keep ? 0600 : 0666);
+    content.WriteTo(file.Get(), file.ShownPath());
     if (keep) {
-        // The owner first: a change of owner clears the set-user-ID bits.
+        // After the content, whose write would clear the set-ID bits: the
+        // owner first, whose change clears them too, then the attributes
+        // (an access ACL sets the permissions), the mode last.
         struct stat made;
-        // The attributes last: setting an ACL may clear the set-group-ID bit.
-        if (fchown(file.Get(), keep->st_uid, keep->st_gid) != 0 || fchmod(file.Get(), keep->st_mode & 07777) != 0 ||
-            !CopyExtendedAttributes(target.existing.Get(), file.Get()) || fstat(file.Get(), &made) != 0 ||
+        if (fchown(file.Get(), keep->st_uid, keep->st_gid) != 0 ||
+            !CopyExtendedAttributes(target.existing.Get(), file.Get()) ||
+            fchmod(file.Get(), keep->st_mode & 07777) != 0 || fstat(file.Get(), &made) != 0 ||
             made.st_uid != keep->st_uid || made.st_gid != keep->st_gid ||
             (made.st_mode & 07777) != (keep->st_mode & 07777))
             return false;
     }
-    content.WriteTo(file.Get(), file.ShownPath());
     FlushFile(file.Get(), file.ShownPath());
     file.Name();
     file.Close();
@@ -142,7 +98,7 @@ void CutAndFlush(int fd, std::size_t size, const std::string& path)
 // file may not be read), is on disk first and goes only once the new content
 // is; a crash in between leaves the old content whole in the file or the
 // copy. When the write fails, the old content is put back.
-void WriteInPlace(const Target& target, int readable, const FileContent& content)
+void WriteInPlace(const WriteTarget& target, int readable, const FileContent& content)
 {
     const int fd = target.existing.Get();
     const std::string path = target.ShownPath();
@@ -168,7 +124,7 @@ void WriteInPlace(const Target& target, int readable, const FileContent& content
 }
 
 // Whether the name of `target` still stands for the file it holds open.
-bool StillNamed(const Target& target, const struct stat& info)
+bool StillNamed(const WriteTarget& target, const struct stat& info)
 {
     struct stat named;
     return fstatat(target.folder.Fd.Get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -178,7 +134,7 @@ bool StillNamed(const Target& target, const struct stat& info)
 bool Replace(const std::string& path, const FileContent& content, const SaveHooks& hooks, int turn)
 {
     const WithoutCopyCheck& mayWriteWithoutCopy = hooks.MayWriteWithoutCopy;
-    Target target = OpenTarget(path);
+    WriteTarget target = OpenWriteTarget(path);
     const std::string shown = target.ShownPath();
     const auto mayWriteNow = [&] { return !hooks.MayWriteNow || hooks.MayWriteNow(shown); };
     if (target.existing.Get() < 0) {
@@ -231,6 +187,12 @@ bool Replace(const std::string& path, const FileContent& content, const SaveHook
     if (readable.Get() < 0 && mayWriteWithoutCopy && !mayWriteWithoutCopy(shown))
         return false;
     WriteInPlace(target, readable.Get(), content);
+    // The kernel clears the set-ID bits at a write by anyone but an
+    // administrator; the file's owner may set them again.
+    struct stat written;
+    if (fstat(target.existing.Get(), &written) == 0 && (written.st_mode & 07777) != (info.st_mode & 07777) &&
+        written.st_uid == geteuid())
+        fchmod(target.existing.Get(), info.st_mode & 07777);
     readable.CloseUnchecked();
     target.existing.Close(shown);
     return true;

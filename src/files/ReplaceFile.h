@@ -19,7 +19,9 @@ struct FileContent {
 // last part of the path and as folders on it, are followed to the file they
 // name, except where the kernel's protection of shared folders would refuse
 // to follow them (a link in a sticky folder that anyone may write, owned
-// neither by the caller nor by the folder's owner).
+// neither by the caller nor by the folder's owner). A pipe or a regular
+// file that another user planted in such a folder is refused likewise (see
+// OpenWriteTarget).
 //
 // The content goes to a new file in the same folder, is flushed to disk and
 // renamed over the target, when that keeps what the target is: its owner,

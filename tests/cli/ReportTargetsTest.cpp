@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "Records.h"
+#include "cli/ReportOutput.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
+#include "support/UnnamedFiles.h"
 
 using namespace sekiran::test;
 
@@ -90,6 +95,115 @@ TEST_F(ReportTargets, APipeOrADeviceIsWrittenStraight)
     EXPECT_EQ(f.Err.rfind("sekiran-run: /dev/full: ", 0), 0u) << f.Err;
 }
 
+// In a sticky folder anyone may write, another user's link (to a pipe or a
+// device), pipe or writable file at a report's name is never written, for
+// every report and the plot alike.
+TEST_F(ReportTargets, ATrapAnotherUserPlantedInASharedStickyFolderTakesNoReport)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of another owner need root to make";
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t other = nobody ? nobody->pw_uid : 65534;
+    const std::string shared = dir.Path("shared");
+    mkdir(shared.c_str(), 01777);
+    chmod(shared.c_str(), 01777);
+    const std::string pipe = dir.Path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    chown(pipe.c_str(), other, 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::vector<std::vector<std::string>> reports = {{"--junit"}, {"--gradescope"},   {"--tap"}, {"--coderunner"},
+                                                           {"--vpl"},   {"--prairielearn"}, {"--plot"}};
+    const char* const traps[] = {"a link to a pipe", "a link to a device", "a pipe", "a file anyone may write"};
+    for (const auto& report : reports) {
+        for (const std::string trap : traps) {
+            const std::string name = shared + "/r.out";
+            unlink(name.c_str());
+            if (trap == "a link to a pipe" || trap == "a link to a device")
+                ASSERT_EQ(symlink(trap == "a link to a pipe" ? pipe.c_str() : "/dev/full", name.c_str()), 0);
+            else if (trap == "a pipe")
+                ASSERT_EQ(mkfifo(name.c_str(), 0666), 0);
+            else
+                WriteBytes(name, "planted");
+            chmod(name.c_str(), 0666);
+            lchown(name.c_str(), other, 0);
+            const int plantedReader = trap == "a pipe" ? open(name.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            const Finished f = report[0] == "--plot"
+                                   ? RunChild(dir.Path(), {Runner, add, "--vary", "1=0..3", "--plot", name})
+                                   : Grade({report[0], name});
+            const std::string what = report[0] + " onto " + trap;
+            EXPECT_EQ(f.Exit, 1) << what << f.Err;
+            EXPECT_EQ(f.Err, "sekiran-run: " + name + ": ファイルへのアクセスが拒否されました\n") << what;
+            char buffer[64];
+            EXPECT_LE(read(reader, buffer, sizeof buffer), 0) << what;
+            if (plantedReader >= 0) {
+                EXPECT_LE(read(plantedReader, buffer, sizeof buffer), 0) << what;
+                close(plantedReader);
+            }
+            if (trap == "a file anyone may write") {
+                EXPECT_EQ(ReadBytes(name), "planted") << what;
+            }
+        }
+    }
+    close(reader);
+}
+
+// A spool folder that takes no more (a full disk; here a file size limit)
+// is named as the one that failed, not the report nor standard output.
+TEST_F(ReportTargets, AFullSpoolFolderIsNamedAsTheFailure)
+{
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += "case " + std::to_string(i) + ": 1=1 -> 2=1\n";
+    const std::string manyCases = dir.Write("many.cases", many);
+    const std::string spool = dir.Path("spool");
+    mkdir(spool.c_str(), 0700);
+    for (const char* report : {"--junit r.xml", "--gradescope -"}) {
+        const Finished f = Shell("trap '' XFSZ; ulimit -f 16; TMPDIR='" + spool + "' exec '" + Runner + "' --cases '" +
+                                 manyCases + "' '" + add + "' " + report + " >/dev/null");
+        EXPECT_EQ(f.Exit, 1) << report;
+        EXPECT_EQ(f.Err, "sekiran-run: " + spool + ": I/O エラー (27): File too large\n") << report;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("r.xml")));
+}
+
+// Where the spool's folder has no unnamed files, the spool has a name for
+// a moment, of the form the sweep of stale temporary files takes.
+TEST_F(ReportTargets, WithoutUnnamedFilesTheSpoolIsNamedForTheStaleFileSweep)
+{
+    const std::string spool = dir.Path("spool");
+    mkdir(spool.c_str(), 0700);
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    WriteBytes(spool + "/.sekiran-" + host + "-" + std::to_string(dead) + "-0.tmp", "left by a killed run");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!RefuseUnnamedFiles())
+            _exit(3);
+        setenv("TMPDIR", spool.c_str(), 1);
+        try {
+            sekiran::ReportOutput report(dir.Path("r.xml"), false);
+            report.Write("<tail/>");
+            // The spool is open, but nothing is left in its folder.
+            if (std::filesystem::directory_iterator(spool) != std::filesystem::directory_iterator())
+                _exit(4);
+            report.Finish("<head/>");
+        } catch (...) {
+            _exit(5);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(dir.Path("r.xml")), "<head/><tail/>");
+}
+
 // Two reports into one file would lose one; more than one on standard
 // output would mix them. Both are refused before anything runs.
 TEST_F(ReportTargets, TwoReportsForOneFileAreAUsageError)
@@ -126,12 +240,13 @@ TEST_F(ReportTargets, TwoReportsForOneFileAreAUsageError)
 
 namespace {
 
-// Runs the command with standard error on a terminal (a pseudo-terminal)
-// and prints what the terminal received, as Python's repr.
+// Runs the command with standard error on a terminal (a pseudo-terminal),
+// and standard output too when the first argument is "both", and prints
+// what the terminal received, as Python's repr.
 const char* const OnTerminal = R"(
 import os, pty, subprocess, sys
 master, slave = pty.openpty()
-child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=slave)
+child = subprocess.Popen(sys.argv[2:], stdout=slave if sys.argv[1] == 'both' else subprocess.DEVNULL, stderr=slave)
 os.close(slave)
 seen = b''
 while True:
@@ -148,7 +263,8 @@ TEST_F(ReportTargets, ProgressShowsOnATerminalAfterASecond)
 {
     const std::string loop = dir.Write("loop.sek", "J\t1\r\n");
     const std::string slow = dir.Write("slow.cases", "loop: max-steps=25000000 -> result=max-steps\n");
-    // As many files as take well over a second in this build; standard
+    // As many files as take three seconds in this build, so that the runs
+    // below last over a second however the machine's load changes; standard
     // error, a file here, shows nothing.
     std::vector<std::string> command = {Runner, "--cases", slow, "--jobs", "1", loop, loop};
     for (;;) {
@@ -156,17 +272,36 @@ TEST_F(ReportTargets, ProgressShowsOnATerminalAfterASecond)
         const Finished plain = RunChild(dir.Path(), command);
         ASSERT_EQ(plain.Exit, 0) << plain.Out;
         EXPECT_EQ(plain.Err, "");
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500))
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(3000))
             break;
         const std::vector<std::string> files(command.begin() + 5, command.end());
         command.insert(command.end(), files.begin(), files.end());
     }
-    command.insert(command.begin(), {"python3", "-c", OnTerminal});
+    const std::size_t files = command.size() - 5;
+    command.insert(command.begin(), {"python3", "-c", OnTerminal, "err"});
     const Finished f = RunChild(dir.Path(), command);
     ASSERT_EQ(f.Out.rfind("0 '", 0), 0u) << f.Out << f.Err;
     EXPECT_NE(f.Out.find("\\r採点中: "), std::string::npos) << f.Out;
-    EXPECT_NE(f.Out.find(" / " + std::to_string(command.size() - 8) + " ファイル"), std::string::npos) << f.Out;
+    EXPECT_NE(f.Out.find(" / " + std::to_string(files) + " ファイル"), std::string::npos) << f.Out;
     EXPECT_EQ(f.Out.substr(f.Out.size() - 10), "\\r\\x1b[K'\n") << f.Out;
+
+    // With the records on the same terminal, each starts on a line of its
+    // own: the progress line is erased before it.
+    command[3] = "both";
+    const Finished both = RunChild(dir.Path(), command);
+    ASSERT_EQ(both.Out.rfind("0 '", 0), 0u) << both.Out << both.Err;
+    EXPECT_NE(both.Out.find("採点中: "), std::string::npos) << both.Out;
+    std::size_t records = 0;
+    for (const char* record : {"case\\t", "file\\t", "total\\t"}) {
+        for (std::size_t at = both.Out.find(record); at != std::string::npos; at = both.Out.find(record, at + 1)) {
+            ++records;
+            // After "0 '" (the exit code and the quote), a line end or an erase.
+            const bool lineStart = at == 3 || both.Out.compare(at - 2, 2, "\\n") == 0 ||
+                                   (at >= 8 && both.Out.compare(at - 8, 8, "\\r\\x1b[K") == 0);
+            EXPECT_TRUE(lineStart) << both.Out.substr(at < 60 ? 0 : at - 60, 80);
+        }
+    }
+    EXPECT_EQ(records, 2 * files + 1);
 }
 
 }  // namespace

@@ -23,9 +23,11 @@
 #include "files/CopyContent.h"
 #include "files/WriteLock.h"
 #include "files/Folder.h"
+#include "files/PathName.h"
 #include "files/ReplaceFile.h"
 #include "files/StateFolder.h"
 #include "files/TemporaryName.h"
+#include "files/WriteAll.h"
 
 using namespace sekiran;
 using namespace sekiran::test;
@@ -207,6 +209,113 @@ TEST_F(ReplaceFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheKernelWo
             EXPECT_EQ(shared.Names("chosen"), std::vector<std::string>{"victim"}) << what;
         }
     }
+}
+
+namespace {
+
+// What a save may find at its name in a shared folder.
+enum class Planted { LinkToPipe, LinkToDevice, Pipe, OpenFile };
+
+// Whatever a pipe's reader has received so far.
+std::string Drained(int reader)
+{
+    std::string got;
+    char buffer[256];
+    ssize_t count;
+    while ((count = read(reader, buffer, sizeof buffer)) > 0)
+        got.append(buffer, static_cast<std::size_t>(count));
+    return got;
+}
+
+}  // namespace
+
+TEST_F(ReplaceFileTest, APipeOrAFileAnotherUserPlantedInASharedStickyFolderIsNotWritten)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of another owner need root to make";
+    Nobody nobody;
+    struct Case {
+        const char* what;
+        Planted planted;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t owner;
+        bool written;
+    } cases[] = {
+        {"another user's link to a pipe", Planted::LinkToPipe, 01777, 0, nobody.uid, false},
+        {"another user's link to a device", Planted::LinkToDevice, 01777, 0, nobody.uid, false},
+        {"another user's pipe", Planted::Pipe, 01777, 0, nobody.uid, false},
+        {"another user's file that anyone may write", Planted::OpenFile, 01777, 0, nobody.uid, false},
+        {"the caller's own pipe", Planted::Pipe, 01777, 0, 0, true},
+        {"a pipe of the folder's owner", Planted::Pipe, 01777, nobody.uid, nobody.uid, true},
+        {"another user's pipe in a folder that is not sticky", Planted::Pipe, 0777, 0, nobody.uid, true},
+        {"another user's file in a sticky folder only its owner may write", Planted::OpenFile, 01755, 0, nobody.uid,
+         true},
+    };
+    for (const Case& c : cases) {
+        TempFolder shared;
+        mkdir(shared.Path("tmp").c_str(), 0700);
+        chmod(shared.Path("tmp").c_str(), c.folderMode);
+        chown(shared.Path("tmp").c_str(), c.folderOwner, 0);
+        const std::string name = shared.Path("tmp/report.xml");
+        const std::string pipe = c.planted == Planted::LinkToPipe ? shared.Path("pipe") : name;
+        if (c.planted == Planted::LinkToPipe || c.planted == Planted::Pipe) {
+            ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+            ASSERT_EQ(chown(pipe.c_str(), c.owner, 0), 0);
+        }
+        if (c.planted == Planted::LinkToPipe || c.planted == Planted::LinkToDevice) {
+            // A device that takes nothing tells a write that was tried from one refused.
+            ASSERT_EQ(symlink(c.planted == Planted::LinkToPipe ? pipe.c_str() : "/dev/full", name.c_str()), 0);
+            ASSERT_EQ(lchown(name.c_str(), c.owner, 0), 0);
+        }
+        if (c.planted == Planted::OpenFile) {
+            WriteBytes(name, "planted");
+            chmod(name.c_str(), 0666);
+            chown(name.c_str(), c.owner, 0);
+        }
+        const bool toPipe = c.planted == Planted::LinkToPipe || c.planted == Planted::Pipe;
+        const int reader = toPipe ? open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ASSERT_EQ(toPipe, reader >= 0) << c.what;
+
+        const std::string error = ErrorOf([&] { ReplaceFile(name, "report"); });
+        EXPECT_EQ(error, c.written ? "no error" : "ファイルへのアクセスが拒否されました") << c.what;
+        if (c.planted == Planted::OpenFile) {
+            EXPECT_EQ(ReadBytes(name), c.written ? "report" : "planted") << c.what;
+            struct stat info;
+            ASSERT_EQ(stat(name.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, c.owner) << c.what;
+        } else if (reader >= 0) {
+            EXPECT_EQ(Drained(reader), c.written ? "report" : "") << c.what;
+            close(reader);
+        }
+        EXPECT_EQ(shared.Names("tmp"), std::vector<std::string>{"report.xml"}) << c.what;
+    }
+}
+
+TEST_F(ReplaceFileTest, WithoutUnnamedFilesTheNewFileIsTheSaversAloneUntilItHoldsTheContent)
+{
+    const std::string path = folder.Path("a.sek");
+    WriteBytes(path, "old");
+    chmod(path.c_str(), 0640);
+    const std::string result = RunInChild([&] {
+        if (!RefuseUnnamedFiles())
+            return std::string("(cannot refuse unnamed files)");
+        umask(022);
+        std::string seen;
+        const FileContent content{3, [&seen](int fd, const std::string& shownPath) {
+                                      struct stat info;
+                                      fstat(fd, &info);
+                                      char mode[8];
+                                      snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
+                                      seen = std::string(mode) + " " + NameOf(shownPath).substr(0, 9);
+                                      WriteAll(fd, "new", shownPath);
+                                  }};
+        return ErrorOf([&] { ReplaceFile(path, content); }) + "|" + seen;
+    });
+    EXPECT_EQ(result, "no error|0600 .sekiran-");
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(ModeOf("a.sek") & 07777, 0640u);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.sek"});
 }
 
 TEST_F(ReplaceFileTest, StaleTemporaryFilesOfDeadProcessesOnThisHostAreRemoved)
@@ -399,6 +508,32 @@ TEST_F(ReplaceFileTest, AttributesTheSaverCannotSetKeepTheFileInPlace)
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(AttributeOf(path, "security.sekiran"), "label");
     EXPECT_EQ(folder.Names("own"), std::vector<std::string>{"a.sek"});
+}
+
+TEST_F(ReplaceFileTest, TheOwnersSaveKeepsTheSetIdBitsAndTheAttributesOnlyAnAdministratorSees)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a trusted attribute needs root to set; the test switches to nobody";
+    Nobody nobody;
+    mkdir(folder.Path("own").c_str(), 0755);
+    chown(folder.Path("own").c_str(), nobody.uid, nobody.gid);
+    const std::string path = folder.Path("own/tool.sek");
+    WriteBytes(path, "old");
+    chown(path.c_str(), nobody.uid, nobody.gid);
+    chmod(path.c_str(), 06750);
+    const bool trusted = setxattr(path.c_str(), "trusted.sekiran", "kept", 4, 0) == 0;
+    const std::string result = RunInChild([&] {
+        if (!nobody.Become())
+            return std::string("(cannot become nobody)");
+        return ErrorOf([&] { ReplaceFile(path, "new"); });
+    });
+    EXPECT_EQ(result, "no error");
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(ModeOf("own/tool.sek") & 07777, 06750u);
+    if (trusted) {
+        EXPECT_EQ(AttributeOf(path, "trusted.sekiran"), "kept");
+    }
+    EXPECT_EQ(folder.Names("own"), std::vector<std::string>{"tool.sek"});
 }
 
 TEST_F(ReplaceFileTest, AWriteInPlaceOfAHugeSparseFileTakesLittleMemory)

@@ -10,6 +10,7 @@
 #include "machine/ProgramLine.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
+#include "support/UnnamedFiles.h"
 
 namespace sekiran {
 
