@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Records.h"
+#include "support/Records.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"

@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Records.h"
+#include "support/Nobody.h"
+#include "support/Records.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
@@ -200,9 +201,11 @@ TEST_F(Reports, AReportThatMayBeWrittenButNotReadIsWrittenWithAWarning)
     // Written in place (a second link) and only written: no copy of it can be kept.
     const std::string report = dir.Write("junit.xml", "old");
     std::filesystem::create_hard_link(report, dir.Path("linked.xml"));
-    ASSERT_EQ(chown(report.c_str(), 65534, 65534), 0);
+    const Nobody nobody;
+    ASSERT_EQ(chown(report.c_str(), nobody.uid, nobody.gid), 0);
     ASSERT_EQ(chmod(report.c_str(), 0200), 0);
-    const Finished f = RunChild(dir.Path(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Runner,
+    const Finished f = RunChild(dir.Path(), {"setpriv", "--reuid=" + std::to_string(nobody.uid),
+                                             "--regid=" + std::to_string(nobody.gid), "--clear-groups", Runner,
                                              "--cases", cases, program, "--junit", report});
     EXPECT_EQ(f.Exit, 0) << f.Err;
     EXPECT_EQ(f.Err, "sekiran-run: " + report + ": 読み出せないため、古い内容の控えを残さずに上書きします\n");

@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/ErrorText.h"
+#include "support/FileBytes.h"
+#include "support/ForkedChild.h"
+#include "support/Nobody.h"
+#include "support/ProgramLinePrinter.h"
+#include "support/TempFolder.h"
 #include "files/Document.h"
 
 using namespace sekiran;
@@ -646,7 +651,7 @@ TEST_F(DocumentTest, SaveAsksBeforeWritingAFileOfWhichNoCopyCanBeKept)
     chmod(path.c_str(), 0200);
     const std::string result = RunInChild([&] {
         if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+            return std::string(CannotBecomeNobody);
         ScriptedScreen childScreen;
         ProgramTable childProgram;
         Document childDocument(childProgram, childScreen);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,7 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/FileBytes.h"
+#include "support/Nobody.h"
+#include "support/TempFolder.h"
 #include "files/ReplaceFile.h"
 
 using namespace sekiran;
@@ -168,12 +168,10 @@ TEST(KillDuringSave, AFileInAFolderTheSaverCannotWriteKeepsItsCopyInTheStateFold
     WriteBytes(target, old);
     // Root may write any folder: the saver is nobody then, else the folder is closed to its owner.
     const bool asRoot = geteuid() == 0;
-    const passwd* nobody = getpwnam("nobody");
-    const uid_t uid = nobody ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const Nobody nobody;
     if (asRoot) {
-        chown(target.c_str(), uid, gid);
-        chown(folder.Path("state").c_str(), uid, gid);
+        chown(target.c_str(), nobody.uid, nobody.gid);
+        chown(folder.Path("state").c_str(), nobody.uid, nobody.gid);
     } else {
         chmod(folder.Path("closed").c_str(), 0555);
     }
@@ -181,7 +179,7 @@ TEST(KillDuringSave, AFileInAFolderTheSaverCannotWriteKeepsItsCopyInTheStateFold
     const Outcomes outcomes =
         KillSaves(target, old, Program("new", 200), folder.Path("closed"), {"a.sek"}, state + "/sekiran", [&] {
             setenv("XDG_STATE_HOME", state.c_str(), 1);
-            if (asRoot && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+            if (asRoot && !nobody.Become())
                 _exit(3);
         });
     chmod(folder.Path("closed").c_str(), 0755);

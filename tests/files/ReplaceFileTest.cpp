@@ -19,7 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/ErrorText.h"
+#include "support/FileBytes.h"
+#include "support/ForkedChild.h"
+#include "support/Nobody.h"
+#include "support/TempFolder.h"
 #include "files/CopyContent.h"
 #include "files/WriteLock.h"
 #include "files/Folder.h"
@@ -130,7 +134,7 @@ TEST_F(ReplaceFileTest, AFolderThatMayBeWrittenButNotReadTakesTheSave)
     Nobody nobody;
     const std::string result = RunInChild([&] {
         if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+            return std::string(CannotBecomeNobody);
         return ErrorOf([&] { ReplaceFile(folder.Path("drop/new.sek"), "new"); }) + "|" +
                ErrorOf([&] { ReplaceFile(folder.Path("drop/old.sek"), "changed"); });
     });
@@ -389,7 +393,7 @@ TEST_F(ReplaceFileTest, AttributesTheSaverCannotSetKeepTheFileInPlace)
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::string result = RunInChild([&] {
         if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+            return std::string(CannotBecomeNobody);
         return ErrorOf([&] { ReplaceFile(path, "new"); });
     });
     EXPECT_EQ(result, "no error");
@@ -464,7 +468,7 @@ TEST_F(ReplaceFileTest, AFileThatMayBeWrittenButNotReadIsWrittenOnlyWhenTheCalle
     chmod(path.c_str(), 0200);
     const std::string result = RunInChild([&] {
         if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+            return std::string(CannotBecomeNobody);
         std::string asked;
         auto check = [&](bool answer) {
             return [&asked, answer](const std::string& shown) {
@@ -483,7 +487,7 @@ TEST_F(ReplaceFileTest, AFileThatMayBeWrittenButNotReadIsWrittenOnlyWhenTheCalle
     chmod(path.c_str(), 0200);
     const std::string unchecked = RunInChild([&] {
         if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+            return std::string(CannotBecomeNobody);
         return ErrorOf([&] { ReplaceFile(path, "unchecked"); });
     });
     EXPECT_EQ(unchecked, "no error");
