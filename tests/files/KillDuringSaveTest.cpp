@@ -135,8 +135,9 @@ void Report(const Outcomes& outcomes)
 {
     EXPECT_TRUE(outcomes.faults.empty()) << ::testing::PrintToString(outcomes.faults);
     EXPECT_EQ(outcomes.old + outcomes.whole + outcomes.fromCopy, Kills);
-    // Some kills must land in the middle of the write for the test to mean anything.
-    EXPECT_GT(outcomes.fromCopy + outcomes.old, 0);
+    // Only a kill that landed inside the write, between the target's first
+    // new byte and its last, tears it: without one the test showed nothing.
+    EXPECT_GT(outcomes.fromCopy, 0) << "no kill landed inside the write";
     std::printf("kills: %d left the old file, %d the new file, %d a whole copy beside a torn file\n", outcomes.old,
                 outcomes.whole, outcomes.fromCopy);
 }
