@@ -834,6 +834,7 @@ SekiranModule({ page }).then(async (module) => {
   $('ButtonClose').focus();
   if (location.hash.length > 1) await OpenLink(location.hash.slice(1));
   window.sekiranRunDepth = () => core._RunDepth();
+  window.sekiranSteps = () => core._Step();
   window.sekiranShiftJis = ShiftJis;
   window.sekiranReady = true;
   document.body.dataset.ready = 'true';
