@@ -641,16 +641,14 @@ TEST_F(DocumentTest, OpenFindsACopyLeftInTheStateFolder)
 
 TEST_F(DocumentTest, SaveAsksBeforeWritingAFileOfWhichNoCopyCanBeKept)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "root reads any file; the test switches to nobody";
-    const Nobody nobody;
+    const Unprivileged user;
     // Written in place (a second link), and only written: no copy can be read from it.
     const std::string path = folder.Path("old.sek");
     ASSERT_EQ(link(path.c_str(), folder.Path("linked.sek").c_str()), 0);
-    chown(path.c_str(), nobody.uid, nobody.gid);
+    chown(path.c_str(), user.uid, user.gid);
     chmod(path.c_str(), 0200);
     const std::string result = RunInChild([&] {
-        if (!nobody.Become())
+        if (!user.Become())
             return std::string(CannotBecomeNobody);
         ScriptedScreen childScreen;
         ProgramTable childProgram;
@@ -666,5 +664,6 @@ TEST_F(DocumentTest, SaveAsksBeforeWritingAFileOfWhichNoCopyCanBeKept)
         return outcome + "|" + childScreen.withoutCopyAsked.front();
     });
     EXPECT_EQ(result, "1M2-|" + path);
+    chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), "I\t\r\n");
 }

@@ -458,16 +458,14 @@ TEST_F(ReplaceFileTest, ACopyOfASparseFileHasItsBytesAndItsHoles)
 
 TEST_F(ReplaceFileTest, AFileThatMayBeWrittenButNotReadIsWrittenOnlyWhenTheCallerAgrees)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "root reads any file; the test switches to nobody";
-    Nobody nobody;
+    const Unprivileged user;
     const std::string path = folder.Path("a.sek");
     WriteBytes(path, "old");
     ASSERT_EQ(link(path.c_str(), folder.Path("b.sek").c_str()), 0);
-    chown(path.c_str(), nobody.uid, nobody.gid);
+    chown(path.c_str(), user.uid, user.gid);
     chmod(path.c_str(), 0200);
     const std::string result = RunInChild([&] {
-        if (!nobody.Become())
+        if (!user.Become())
             return std::string(CannotBecomeNobody);
         std::string asked;
         auto check = [&](bool answer) {
@@ -486,10 +484,11 @@ TEST_F(ReplaceFileTest, AFileThatMayBeWrittenButNotReadIsWrittenOnlyWhenTheCalle
     // Without a check it is written, as before.
     chmod(path.c_str(), 0200);
     const std::string unchecked = RunInChild([&] {
-        if (!nobody.Become())
+        if (!user.Become())
             return std::string(CannotBecomeNobody);
         return ErrorOf([&] { ReplaceFile(path, "unchecked"); });
     });
     EXPECT_EQ(unchecked, "no error");
+    chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadBytes(path), "unchecked");
 }

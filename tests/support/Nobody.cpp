@@ -19,4 +19,15 @@ bool Nobody::Become() const
     return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
 }
 
+Unprivileged::Unprivileged() : asRoot_(geteuid() == 0)
+{
+    uid = asRoot_ ? nobody_.uid : geteuid();
+    gid = asRoot_ ? nobody_.gid : getegid();
+}
+
+bool Unprivileged::Become() const
+{
+    return !asRoot_ || nobody_.Become();
+}
+
 }  // namespace sekiran::test

@@ -14,6 +14,20 @@ struct Nobody {
     bool Become() const;
 };
 
+// The user a test of permissions runs its code as, where root would read and
+// write anything: nobody for root, any other user as itself.
+struct Unprivileged {
+    uid_t uid;
+    gid_t gid;
+    Unprivileged();
+    // In a forked child: false when the switch is refused.
+    bool Become() const;
+
+private:
+    const bool asRoot_;
+    const Nobody nobody_;
+};
+
 // What a child that could not become nobody returns from RunInChild.
 inline constexpr const char* CannotBecomeNobody = "(cannot become nobody)";
 
