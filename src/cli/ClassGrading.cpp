@@ -9,10 +9,8 @@
 #include "cli/Grading.h"
 #include "cli/GradingProgress.h"
 #include "cli/GradingRecords.h"
-#include "cli/JunitReport.h"
-#include "cli/PlatformReports.h"
+#include "cli/ReportKinds.h"
 #include "cli/ReportOutput.h"
-#include "cli/ScoredReport.h"
 
 namespace sekiran {
 
@@ -33,18 +31,9 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
     RecordsWriter records(out, terminal, printRecords);
     std::vector<ReportWriter*> writers = {&records};
     std::vector<std::unique_ptr<ReportWriter>> reports;
-    if (line.Junit)
-        reports.push_back(std::make_unique<JunitWriter>(*line.Junit));
-    if (line.Gradescope)
-        reports.push_back(std::make_unique<GradescopeReport>(*line.Gradescope, cases));
-    if (line.Tap)
-        reports.push_back(std::make_unique<TapReport>(*line.Tap, cases, line.Files.size()));
-    if (line.CodeRunner)
-        reports.push_back(std::make_unique<CodeRunnerReport>(*line.CodeRunner, cases));
-    if (line.Vpl)
-        reports.push_back(std::make_unique<VplReport>(*line.Vpl, cases));
-    if (line.PrairieLearn)
-        reports.push_back(std::make_unique<PrairieLearnReport>(*line.PrairieLearn, cases));
+    for (const ReportKind& kind : ReportKinds())
+        if (const auto report = line.Reports.find(kind.Option); report != line.Reports.end())
+            reports.push_back(kind.Writer(report->second, cases, line.Files.size()));
     for (const auto& report : reports)
         writers.push_back(report.get());
     GradingProgress progress(line.Files.size(), isatty(STDERR_FILENO) == 1, err, terminal);

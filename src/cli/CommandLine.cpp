@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/ReportKinds.h"
 #include "cli/ReportOutput.h"
 #include "cli/SettingTable.h"
 #include "files/FileIdentity.h"
@@ -110,7 +111,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         std::string_view& first = row->Mode == RunMode::Single ? singleRunOption : gradingOption;
         if (row->Mode != RunMode::Both && first.empty())
             first = row->Option;
-        row->SetOption(line, Read(*row, text.value_or("")));
+        const Value value = Read(*row, text.value_or(""));
+        if (row->Report)
+            line.Reports[row->Report->Option] = std::string(value.Text);
+        else
+            row->SetOption(line, value);
     }
     if (line.Cases && !singleRunOption.empty())
         throw UsageError("--cases と " + std::string(singleRunOption) + " は一緒に使えません");
@@ -126,14 +131,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 
 std::vector<ReportName> ReportNames(const CommandLine& line)
 {
-    const std::pair<const char*, const std::optional<std::string>*> reports[] = {
-        {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope},
-        {"--tap", &line.Tap},     {"--coderunner", &line.CodeRunner},
-        {"--vpl", &line.Vpl},     {"--prairielearn", &line.PrairieLearn}};
     std::vector<ReportName> names;
-    for (const auto& [option, report] : reports)
-        if (*report)
-            names.push_back({option, **report});
+    for (const ReportKind& kind : ReportKinds())
+        if (const auto report = line.Reports.find(kind.Option); report != line.Reports.end())
+            names.push_back({kind.Option.data(), report->second});
     return names;
 }
 
@@ -172,6 +173,10 @@ namespace {
 // as "[--start N]", broken into lines of at most 82 columns.
 std::string Synopsis()
 {
+    std::vector<std::string_view> grading = {"--jobs"};
+    for (const ReportKind& kind : ReportKinds())
+        grading.push_back(kind.Option);
+    grading.push_back("--max-steps");
     const struct {
         std::string_view Lead;
         std::vector<std::string_view> Options;
@@ -179,8 +184,7 @@ std::string Synopsis()
         {"FILE.sek", {"--start", "--set", "--steps-each", "--max-steps", "--trace", "--profile"}},
         {"FILE.sek --vary HOLE=A..B [--vary HOLE=C..D]",
          {"--plot", "--start", "--set", "--max-steps", "--total-steps"}},
-        {"--cases CASES FILE.sek...",
-         {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--prairielearn", "--max-steps"}},
+        {"--cases CASES FILE.sek...", grading},
     };
     constexpr std::size_t Width = 82;
     const std::string indent(19, ' ');

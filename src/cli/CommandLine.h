@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <cstdint>
@@ -31,12 +32,8 @@ struct CommandLine {
     // threads (none: one per hardware thread).
     std::optional<std::string> Cases;
     std::optional<unsigned> Jobs;
-    std::optional<std::string> Junit;
-    std::optional<std::string> Gradescope;
-    std::optional<std::string> Tap;
-    std::optional<std::string> CodeRunner;
-    std::optional<std::string> Vpl;
-    std::optional<std::string> PrairieLearn;
+    // The file of each report asked for, by its option (ReportKinds).
+    std::map<std::string_view, std::string> Reports;
 };
 
 // A report the command line asks for: its option and the name given.
@@ -45,7 +42,7 @@ struct ReportName {
     std::string Name;
 };
 
-// Every report asked for, in the order of the options' table.
+// Every report asked for, in the order of ReportKinds.
 std::vector<ReportName> ReportNames(const CommandLine& line);
 
 // A command line that cannot be run; what() says why, in UTF-8.
