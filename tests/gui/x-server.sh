@@ -3,8 +3,8 @@
 # unless set), the one place the displays come from: a second suite on the
 # machine can be given a range of its own. Every server started here is ended
 # when the script ends, however it ends, and its lock file and socket are
-# removed; a server found dead on a display of the range (killed with a run
-# that was) leaves them too, and they are removed before the display is tried.
+# removed; what a server killed outright left on a display of the range (a
+# lock naming a process that is gone) is removed before the display is tried.
 
 x_range=${SEKIRAN_TEST_DISPLAYS:-140-199}
 x_first=${x_range%-*}
@@ -26,7 +26,8 @@ x_start() {
   x_number=$x_first
   while [ "$x_number" -le "$x_last" ]; do
     x_owner=$(x_lock_pid "$x_number")
-    if [ -n "$x_owner" ] && ! kill -0 "$x_owner" 2>/dev/null; then
+    # Another user's live server cannot be signalled, but it is in /proc.
+    if [ -n "$x_owner" ] && [ ! -d "/proc/$x_owner" ]; then
       x_remove_files "$x_number"
     fi
     if [ ! -e "/tmp/.X$x_number-lock" ]; then
