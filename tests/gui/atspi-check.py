@@ -50,9 +50,8 @@ def give_up():
     return False
 
 
-# A window that starts before the reader listens can ask the registry for
-# its listeners first and then send no focus event at all: the listener is
-# registered before the window starts.
+# The window starts once the reader listens, so that every focus it
+# announces reaches the reader.
 pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
 started = subprocess.Popen([window, program])
 GLib.timeout_add(200, look_for_title)

@@ -13,7 +13,7 @@ x_servers=""
 
 # The pid in the lock file of display $1, or nothing.
 x_lock_pid() {
-  tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null
+  tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock"
 }
 
 x_remove_files() {
