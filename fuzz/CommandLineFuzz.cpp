@@ -34,8 +34,8 @@ std::vector<std::string> Canonical(const CommandLine& line)
         a.push_back("--max-steps=" + std::to_string(*line.Run.MaxSteps));
     if (line.Jobs)
         a.push_back("--jobs=" + std::to_string(*line.Jobs));
-    if (line.Junit)
-        a.push_back("--junit=" + *line.Junit);
+    for (const auto& [option, file] : line.Reports)
+        a.push_back(std::string(option) + "=" + file);
     a.push_back("--");
     a.insert(a.end(), line.Files.begin(), line.Files.end());
     return a;
@@ -45,7 +45,7 @@ bool Same(const CommandLine& x, const CommandLine& y)
 {
     return x.Run.StartLine == y.Run.StartLine && x.Run.StepsEach == y.Run.StepsEach &&
            x.Run.MaxSteps == y.Run.MaxSteps && x.Run.Trace == y.Run.Trace && x.Counts == y.Counts && x.Help == y.Help &&
-           x.Files == y.Files && x.Cases == y.Cases && x.Jobs == y.Jobs && x.Junit == y.Junit;
+           x.Files == y.Files && x.Cases == y.Cases && x.Jobs == y.Jobs && x.Reports == y.Reports;
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Fail("command line fuzz: a message the terminal would act on", error.what());
         return 0;
     }
-    if (line.Cases ? line.Counts.size() != 0 || line.Run.Trace : line.Jobs || line.Junit || line.Files.size() > 1)
+    if (line.Cases ? line.Counts.size() != 0 || line.Run.Trace
+                   : line.Jobs || !line.Reports.empty() || line.Files.size() > 1)
         fuzz::Fail("command line fuzz: an option of the other mode was taken", "");
     if (line.Files.empty() && !line.Help)
         fuzz::Fail("command line fuzz: no file and no --help", "");

@@ -10,10 +10,8 @@
 #include "cli/Grading.h"
 #include "cli/GradingProgress.h"
 #include "cli/GradingRecords.h"
-#include "cli/JunitReport.h"
-#include "cli/PlatformReports.h"
+#include "cli/ReportKinds.h"
 #include "cli/ReportOutput.h"
-#include "cli/ScoredReport.h"
 
 namespace sekiran {
 
@@ -39,7 +37,11 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
         return ExitCode::Usage;
     }
     // A score out of nothing means nothing: each platform would show it its own way.
-    if ((line.Gradescope || line.CodeRunner || line.Vpl || line.PrairieLearn) && !HasPoints(cases)) {
+    const auto kinds = ReportKinds();
+    const bool scored = std::any_of(kinds.begin(), kinds.end(), [&](const ReportKind& kind) {
+        return kind.Scored && line.Reports.count(kind.Option) != 0;
+    });
+    if (scored && !HasPoints(cases)) {
         err << "sekiran-run: "
             << terminal.FromMessage(AboutFile(*line.Cases, "どのケースも 0 点なので、点数の報告は書けません")) << '\n';
         return ExitCode::Usage;
@@ -53,18 +55,9 @@ ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::
     GradingProgress progress(line.Files.size(), isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1, err, terminal);
     std::vector<ReportWriter*> writers = {&progress.Before(), &records};
     std::vector<std::unique_ptr<ReportWriter>> reports;
-    if (line.Junit)
-        reports.push_back(std::make_unique<JunitWriter>(*line.Junit));
-    if (line.Gradescope)
-        reports.push_back(std::make_unique<GradescopeReport>(*line.Gradescope, cases));
-    if (line.Tap)
-        reports.push_back(std::make_unique<TapReport>(*line.Tap, cases, line.Files.size()));
-    if (line.CodeRunner)
-        reports.push_back(std::make_unique<CodeRunnerReport>(*line.CodeRunner, cases));
-    if (line.Vpl)
-        reports.push_back(std::make_unique<VplReport>(*line.Vpl, cases, line.VplGradeMax));
-    if (line.PrairieLearn)
-        reports.push_back(std::make_unique<PrairieLearnReport>(*line.PrairieLearn, cases));
+    for (const ReportKind& kind : ReportKinds())
+        if (const auto report = line.Reports.find(kind.Option); report != line.Reports.end())
+            reports.push_back(kind.Writer(report->second, cases, line));
     for (const auto& report : reports)
         writers.push_back(report.get());
     writers.push_back(&progress);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/ReportKinds.h"
 #include "cli/ReportOutput.h"
 #include "cli/SettingTable.h"
 #include "files/FileIdentity.h"
@@ -110,7 +111,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         std::string_view& first = row->Mode == RunMode::Single ? singleRunOption : gradingOption;
         if (row->Mode != RunMode::Both && first.empty())
             first = row->Option;
-        row->SetOption(line, Read(*row, text.value_or("")));
+        const Value value = Read(*row, text.value_or(""));
+        if (row->Report)
+            line.Reports[row->Report->Option] = std::string(value.Text);
+        else
+            row->SetOption(line, value);
     }
     if (line.Cases && !singleRunOption.empty())
         throw UsageError("--cases と " + std::string(singleRunOption) + " は一緒に使えません");
@@ -128,7 +133,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     } else if (!line.Check.empty()) {
         throw UsageError("--check は --expect-from と一緒に使います");
     }
-    if (line.VplGradeMax && !line.Vpl)
+    if (line.VplGradeMax && !line.Reports.count("--vpl"))
         throw UsageError("--vpl-grade-max は --vpl と一緒に使います");
     if (line.Files.empty() && !line.Help && !line.ExpectFrom)
         throw UsageError("プログラムファイルを指定してください");
@@ -138,15 +143,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 
 std::vector<ReportName> ReportNames(const CommandLine& line)
 {
-    const std::pair<const char*, const std::optional<std::string>*> reports[] = {
-        {"--junit", &line.Junit}, {"--gradescope", &line.Gradescope},
-        {"--tap", &line.Tap},     {"--coderunner", &line.CodeRunner},
-        {"--vpl", &line.Vpl},     {"--prairielearn", &line.PrairieLearn},
-        {"--plot", &line.Plot}};
     std::vector<ReportName> names;
-    for (const auto& [option, report] : reports)
-        if (*report)
-            names.push_back({option, **report});
+    for (const ReportKind& kind : ReportKinds())
+        if (const auto report = line.Reports.find(kind.Option); report != line.Reports.end())
+            names.push_back({kind.Option.data(), report->second});
+    if (line.Plot)
+        names.push_back({"--plot", *line.Plot});
     return names;
 }
 
@@ -183,6 +185,14 @@ namespace {
 // as "[--start N]", broken into lines of at most 82 columns.
 std::string Synopsis()
 {
+    std::vector<std::string_view> grading = {"--jobs"};
+    for (const ReportKind& kind : ReportKinds()) {
+        grading.push_back(kind.Option);
+        if (kind.Option == "--vpl")
+            grading.push_back("--vpl-grade-max");
+    }
+    grading.push_back("--relative-to");
+    grading.push_back("--max-steps");
     const struct {
         std::string_view Lead;
         std::vector<std::string_view> Options;
@@ -190,9 +200,7 @@ std::string Synopsis()
         {"FILE.sek", {"--start", "--set", "--steps-each", "--max-steps", "--trace", "--profile"}},
         {"FILE.sek --vary HOLE=A..B [--vary HOLE=C..D]",
          {"--plot", "--start", "--set", "--max-steps", "--total-steps"}},
-        {"--cases CASES FILE.sek...",
-         {"--jobs", "--junit", "--gradescope", "--tap", "--coderunner", "--vpl", "--vpl-grade-max", "--prairielearn",
-          "--relative-to", "--max-steps"}},
+        {"--cases CASES FILE.sek...", grading},
         {"--cases CASES --expect-from REF.sek --check HOLES", {"--max-steps"}},
     };
     constexpr std::size_t Width = 82;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <cstdint>
@@ -31,12 +32,8 @@ struct CommandLine {
     // threads (none: one per hardware thread).
     std::optional<std::string> Cases;
     std::optional<unsigned> Jobs;
-    std::optional<std::string> Junit;
-    std::optional<std::string> Gradescope;
-    std::optional<std::string> Tap;
-    std::optional<std::string> CodeRunner;
-    std::optional<std::string> Vpl;
-    std::optional<std::string> PrairieLearn;
+    // The file of each report asked for, by its option (ReportKinds).
+    std::map<std::string_view, std::string> Reports;
     // The VPL grade's maximum in thousandths of a point: the grade is scaled to it.
     std::optional<std::uint64_t> VplGradeMax;
     // File names in the records and reports relative to this folder.
@@ -54,7 +51,7 @@ struct ReportName {
     std::string Name;
 };
 
-// Every report asked for, in the order of the options' table; a sweep's plot is one.
+// Every report asked for, in the order of ReportKinds; a sweep's plot is one.
 std::vector<ReportName> ReportNames(const CommandLine& line);
 
 // A command line that cannot be run; what() says why, in UTF-8.

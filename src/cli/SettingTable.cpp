@@ -10,6 +10,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Grading.h"
 #include "cli/Points.h"
+#include "cli/ReportKinds.h"
 #include "cli/Sweep.h"
 #include "machine/Limits.h"
 
@@ -64,7 +65,7 @@ constexpr auto NoKey = nullptr;
 
 // One row of the table to a setting, kept as written.
 // clang-format off
-const SettingRow Rows[] = {
+const SettingRow OptionRows[] = {
     {"--start", "start", CaseSide::Setup, RunMode::Single, ValueForm::Number, LineRange, {}, "start",
      [](CommandLine& c, const Value& v) { c.Run.StartLine = Line(v); },
      [](GradingCase& c, const Value& v) { c.Settings.StartLine = Line(v); }, "N", "開始行 ({range}、既定は 1)"},
@@ -104,24 +105,6 @@ const SettingRow Rows[] = {
     {"--jobs", "", CaseSide::None, RunMode::Grading, ValueForm::Number, {1, 1024, "ジョブ数"}, {}, "",
      [](CommandLine& c, const Value& v) { c.Jobs = static_cast<unsigned>(v.Number); }, NoKey, "N",
      "同時に調べるファイルの数 ({range}、既定はハードウェアスレッド数)"},
-    {"--junit", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
-     [](CommandLine& c, const Value& v) { c.Junit = std::string(v.Text); }, NoKey, "OUT.xml",
-     "JUnit XML の報告も書く"},
-    {"--gradescope", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
-     [](CommandLine& c, const Value& v) { c.Gradescope = std::string(v.Text); }, NoKey, "OUT.json",
-     "Gradescope の results.json も書く (点数は points=N)"},
-    {"--tap", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
-     [](CommandLine& c, const Value& v) { c.Tap = std::string(v.Text); }, NoKey, "OUT.tap",
-     "TAP version 13 の報告も書く"},
-    {"--coderunner", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
-     [](CommandLine& c, const Value& v) { c.CodeRunner = std::string(v.Text); }, NoKey, "OUT.json",
-     "Moodle CodeRunner の採点結果 (JSON) も書く"},
-    {"--vpl", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
-     [](CommandLine& c, const Value& v) { c.Vpl = std::string(v.Text); }, NoKey, "OUT.txt",
-     "Moodle VPL の評価の出力も書く"},
-    {"--prairielearn", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
-     [](CommandLine& c, const Value& v) { c.PrairieLearn = std::string(v.Text); }, NoKey, "OUT.json",
-     "PrairieLearn の results.json も書く"},
     {"--vpl-grade-max", "", CaseSide::None, RunMode::Grading, ValueForm::Points, PointsRange, {}, "",
      [](CommandLine& c, const Value& v) { c.VplGradeMax = v.Number; }, NoKey, "G",
      "--vpl の成績を満点 G に換算する (VPL の VPL_GRADEMAX を渡す)"},
@@ -135,7 +118,11 @@ const SettingRow Rows[] = {
     {"--check", "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "",
      [](CommandLine& c, const Value& v) { c.Check = ParseHoleList(v.Text); }, NoKey, "HOLES",
      "--expect-from で期待にする穴 (3 や 3,4)"},
+};
 
+// After the options, the reports' rows (made from ReportKinds), then the
+// case keys that set no option.
+const SettingRow KeyRows[] = {
     {"", "steps", CaseSide::Expect, RunMode::Both, ValueForm::Number, StepRange, {}, "steps", NoOption,
      [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::Steps, v); }},
     {"", "steps<", CaseSide::Expect, RunMode::Both, ValueForm::Number, StepRange, {}, "steps", NoOption,
@@ -178,7 +165,18 @@ constexpr std::size_t HelpColumn = 20;
 
 std::span<const SettingRow> SettingRows()
 {
-    return Rows;
+    static const std::vector<SettingRow> rows = [] {
+        std::vector<SettingRow> all(std::begin(OptionRows), std::end(OptionRows));
+        for (const ReportKind& kind : ReportKinds()) {
+            // clang-format off
+            all.push_back({kind.Option, "", CaseSide::None, RunMode::Grading, ValueForm::Text, {}, {}, "", NoOption,
+                           NoKey, kind.Placeholder, kind.Help, {}, &kind});
+            // clang-format on
+        }
+        all.insert(all.end(), std::begin(KeyRows), std::end(KeyRows));
+        return all;
+    }();
+    return rows;
 }
 
 std::string RangeMessage(std::string_view subject, const NumberRange& range)

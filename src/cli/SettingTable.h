@@ -12,6 +12,7 @@ namespace sekiran {
 
 struct CommandLine;
 struct GradingCase;
+struct ReportKind;
 
 // How a value is written after an option or a case key.
 enum class ValueForm {
@@ -69,6 +70,8 @@ struct SettingRow {
     std::string_view Placeholder = {};
     std::string_view Help = {};
     std::string_view GradingHelp = {};
+    // A report's row, made from its kind: the option names the report's file.
+    const ReportKind* Report = nullptr;
 };
 
 // Every setting, in the order of the usage text.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Records.h"
+#include "support/Records.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"

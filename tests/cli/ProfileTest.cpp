@@ -3,7 +3,7 @@
 #include <map>
 #include <random>
 
-#include "Records.h"
+#include "support/Records.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <thread>
 
-#include "Records.h"
 #include "cli/ReportOutput.h"
+#include "support/Records.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
@@ -263,16 +263,16 @@ TEST_F(ReportTargets, ProgressShowsOnATerminalAfterASecond)
 {
     const std::string loop = dir.Write("loop.sek", "J\t1\r\n");
     const std::string slow = dir.Write("slow.cases", "loop: max-steps=25000000 -> result=max-steps\n");
-    // As many files as take three seconds in this build, so that the runs
-    // below last over a second however the machine's load changes; standard
-    // error, a file here, shows nothing.
+    // As many files as take three seconds of processor time to grade, which
+    // one job cannot do in less time however idle the machine; the time it
+    // takes on the clock would be shorter when the load drops between the
+    // runs. Standard error, a file here, shows nothing.
     std::vector<std::string> command = {Runner, "--cases", slow, "--jobs", "1", loop, loop};
     for (;;) {
-        const auto start = std::chrono::steady_clock::now();
         const Finished plain = RunChild(dir.Path(), command);
         ASSERT_EQ(plain.Exit, 0) << plain.Out;
         EXPECT_EQ(plain.Err, "");
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(3000))
+        if (plain.Cpu > std::chrono::seconds(3))
             break;
         const std::vector<std::string> files(command.begin() + 5, command.end());
         command.insert(command.end(), files.begin(), files.end());

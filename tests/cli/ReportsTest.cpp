@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Records.h"
+#include "support/Nobody.h"
+#include "support/Records.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
@@ -209,19 +210,23 @@ TEST_F(Reports, ReportOptionsBelongToGrading)
 
 TEST_F(Reports, AReportThatMayBeWrittenButNotReadIsWrittenWithAWarning)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "root reads any file; the runner is run as nobody";
     std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
     const std::string cases = dir.Write("m.cases", "a: 1=1 -> 2=1\n");
     const std::string program = dir.Write("add.sek", ReadBytes(Examples + "/add.sek"));
     // Written in place (a second link) and only written: no copy of it can be kept.
     const std::string report = dir.Write("junit.xml", "old");
     std::filesystem::create_hard_link(report, dir.Path("linked.xml"));
-    ASSERT_EQ(chown(report.c_str(), 65534, 65534), 0);
+    // Root reads any file: it runs the runner as nobody.
+    const Unprivileged user;
+    ASSERT_EQ(chown(report.c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(chmod(report.c_str(), 0200), 0);
-    const Finished f = RunChild(dir.Path(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Runner,
-                                             "--cases", cases, program, "--junit", report});
+    std::vector<std::string> command = {Runner, "--cases", cases, program, "--junit", report};
+    if (geteuid() == 0)
+        command.insert(command.begin(), {"setpriv", "--reuid=" + std::to_string(user.uid),
+                                         "--regid=" + std::to_string(user.gid), "--clear-groups"});
+    const Finished f = RunChild(dir.Path(), command);
     EXPECT_EQ(f.Exit, 0) << f.Err;
     EXPECT_EQ(f.Err, "sekiran-run: " + report + ": 読み出せないため、古い内容の控えを残さずに上書きします\n");
+    ASSERT_EQ(chmod(report.c_str(), 0600), 0);
     EXPECT_NE(ReadBytes(dir.Path("linked.xml")).find("<testsuites"), std::string::npos);
 }

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "Records.h"
+#include "support/Records.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"

@@ -14,7 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/ErrorText.h"
+#include "support/FileBytes.h"
+#include "support/ForkedChild.h"
+#include "support/Nobody.h"
+#include "support/ProgramLinePrinter.h"
+#include "support/TempFolder.h"
 #include "files/Document.h"
 #include "files/EmergencyCopy.h"
 #include "files/OldContentCopy.h"
@@ -879,17 +884,15 @@ TEST_F(DocumentTest, ASaveThatWaitedForAnotherAsksAboutWhatThatOneWrote)
 
 TEST_F(DocumentTest, SaveAsksBeforeWritingAFileOfWhichNoCopyCanBeKept)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "root reads any file; the test switches to nobody";
-    const Nobody nobody;
+    const Unprivileged user;
     // Written in place (a second link), and only written: no copy can be read from it.
     const std::string path = folder.Path("old.sek");
     ASSERT_EQ(link(path.c_str(), folder.Path("linked.sek").c_str()), 0);
-    chown(path.c_str(), nobody.uid, nobody.gid);
+    chown(path.c_str(), user.uid, user.gid);
     chmod(path.c_str(), 0200);
     const std::string result = RunInChild([&] {
-        if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+        if (!user.Become())
+            return std::string(CannotBecomeNobody);
         ScriptedScreen childScreen;
         ProgramTable childProgram;
         Document childDocument(childProgram, childScreen);
@@ -904,5 +907,6 @@ TEST_F(DocumentTest, SaveAsksBeforeWritingAFileOfWhichNoCopyCanBeKept)
         return outcome + "|" + childScreen.withoutCopyAsked.front();
     });
     EXPECT_EQ(result, "1M2-|" + path);
+    chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadBytes(folder.Path("linked.sek")), "I\t\r\n");
 }

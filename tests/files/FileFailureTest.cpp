@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/ErrorText.h"
+#include "support/FileBytes.h"
+#include "support/ForkedChild.h"
+#include "support/Nobody.h"
+#include "support/TempFolder.h"
 #include "files/ProgramFile.h"
 
 using namespace sekiran;
@@ -127,10 +129,8 @@ TEST_F(FileFailureTest, TooManyOpenFiles)
 TEST_F(FileFailureTest, AccessDenied)
 {
     // The checks hold for any user but root, so root tries them as nobody.
-    bool asRoot = geteuid() == 0;
-    const passwd* nobody = getpwnam("nobody");
-    uid_t uid = nobody ? nobody->pw_uid : 65534;
-    gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const bool asRoot = geteuid() == 0;
+    const Nobody nobody;
 
     WriteBytes(folder.Path("secret.sek"), OldBytes);
     chmod(folder.Path("secret.sek").c_str(), 0200);
@@ -142,13 +142,13 @@ TEST_F(FileFailureTest, AccessDenied)
     chmod(folder.Path("open/readonly.sek").c_str(), 0444);
 
     std::string result = RunInChild([&] {
-        if (asRoot && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
-            return std::string("(cannot drop to nobody)");
+        if (asRoot && !nobody.Become())
+            return std::string(CannotBecomeNobody);
         return Load("secret.sek") + "|" + Save("old.sek") + "|" + Save("closed/new.sek") + "|" +
                Save("open/readonly.sek");
     });
     chmod(folder.Path("closed").c_str(), 0755);
-    if (result == "(cannot drop to nobody)")
+    if (result == CannotBecomeNobody)
         GTEST_SKIP() << "running as root without the right to become nobody (setuid refused)";
     EXPECT_EQ(result, AccessDenied + "|" + AccessDenied + "|" + AccessDenied + "|" + AccessDenied)
         << "loading an unreadable file | saving over a read-only file | a new file in a folder "
@@ -163,9 +163,9 @@ TEST_F(FileFailureTest, SavingAnotherOwnersFileOrInAClosedFolderKeepsWhatTheFile
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "files of a second owner need root to make";
-    const passwd* nobody = getpwnam("nobody");
-    uid_t uid = nobody ? nobody->pw_uid : 65534;
-    gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const Nobody nobody;
+    const uid_t uid = nobody.uid;
+    const gid_t gid = nobody.gid;
 
     // root's file that nobody may write through its group, in a folder nobody may write too.
     mkdir(folder.Path("shared").c_str(), 0777);
@@ -184,11 +184,11 @@ TEST_F(FileFailureTest, SavingAnotherOwnersFileOrInAClosedFolderKeepsWhatTheFile
 
     std::string result = RunInChild([&] {
         setenv("XDG_STATE_HOME", folder.Path("state").c_str(), 1);
-        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
-            return std::string("(cannot drop to nobody)");
+        if (!nobody.Become())
+            return std::string(CannotBecomeNobody);
         return Save("shared/group.sek") + "|" + Save("closed/mine.sek");
     });
-    if (result == "(cannot drop to nobody)")
+    if (result == CannotBecomeNobody)
         GTEST_SKIP() << "running as root without the right to become nobody (setuid refused)";
     EXPECT_EQ(result, "no error|no error");
     const struct {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,7 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/FileBytes.h"
+#include "support/Nobody.h"
+#include "support/TempFolder.h"
 #include "files/ReplaceFile.h"
 
 using namespace sekiran;
@@ -135,8 +135,9 @@ void Report(const Outcomes& outcomes)
 {
     EXPECT_TRUE(outcomes.faults.empty()) << ::testing::PrintToString(outcomes.faults);
     EXPECT_EQ(outcomes.old + outcomes.whole + outcomes.fromCopy, Kills);
-    // Some kills must land in the middle of the write for the test to mean anything.
-    EXPECT_GT(outcomes.fromCopy + outcomes.old, 0);
+    // Only a kill that landed inside the write, between the target's first
+    // new byte and its last, tears it: without one the test showed nothing.
+    EXPECT_GT(outcomes.fromCopy, 0) << "no kill landed inside the write";
     std::printf("kills: %d left the old file, %d the new file, %d a whole copy beside a torn file\n", outcomes.old,
                 outcomes.whole, outcomes.fromCopy);
 }
@@ -168,12 +169,10 @@ TEST(KillDuringSave, AFileInAFolderTheSaverCannotWriteKeepsItsCopyInTheStateFold
     WriteBytes(target, old);
     // Root may write any folder: the saver is nobody then, else the folder is closed to its owner.
     const bool asRoot = geteuid() == 0;
-    const passwd* nobody = getpwnam("nobody");
-    const uid_t uid = nobody ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const Nobody nobody;
     if (asRoot) {
-        chown(target.c_str(), uid, gid);
-        chown(folder.Path("state").c_str(), uid, gid);
+        chown(target.c_str(), nobody.uid, nobody.gid);
+        chown(folder.Path("state").c_str(), nobody.uid, nobody.gid);
     } else {
         chmod(folder.Path("closed").c_str(), 0555);
     }
@@ -181,7 +180,7 @@ TEST(KillDuringSave, AFileInAFolderTheSaverCannotWriteKeepsItsCopyInTheStateFold
     const Outcomes outcomes =
         KillSaves(target, old, Program("new", 200), folder.Path("closed"), {"a.sek"}, state + "/sekiran", [&] {
             setenv("XDG_STATE_HOME", state.c_str(), 1);
-            if (asRoot && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+            if (asRoot && !nobody.Become())
                 _exit(3);
         });
     chmod(folder.Path("closed").c_str(), 0755);

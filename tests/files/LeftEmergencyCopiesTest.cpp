@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 #include "files/EmergencyCopy.h"
 #include "files/LeftEmergencyCopies.h"
 

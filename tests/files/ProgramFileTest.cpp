@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/ErrorText.h"
+#include "support/FileBytes.h"
+#include "support/ForkedChild.h"
+#include "support/ProgramLinePrinter.h"
+#include "support/TempFolder.h"
 #include "files/LineReader.h"
 #include "files/ProgramFile.h"
 #include "machine/Errors.h"

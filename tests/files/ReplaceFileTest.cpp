@@ -19,7 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/ErrorText.h"
+#include "support/FileBytes.h"
+#include "support/ForkedChild.h"
+#include "support/Nobody.h"
+#include "support/TempFolder.h"
 #include "files/CopyContent.h"
 #include "files/WriteLock.h"
 #include "files/Folder.h"
@@ -132,7 +136,7 @@ TEST_F(ReplaceFileTest, AFolderThatMayBeWrittenButNotReadTakesTheSave)
     Nobody nobody;
     const std::string result = RunInChild([&] {
         if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+            return std::string(CannotBecomeNobody);
         return ErrorOf([&] { ReplaceFile(folder.Path("drop/new.sek"), "new"); }) + "|" +
                ErrorOf([&] { ReplaceFile(folder.Path("drop/old.sek"), "changed"); });
     });
@@ -498,7 +502,7 @@ TEST_F(ReplaceFileTest, AttributesTheSaverCannotSetKeepTheFileInPlace)
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::string result = RunInChild([&] {
         if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+            return std::string(CannotBecomeNobody);
         return ErrorOf([&] { ReplaceFile(path, "new"); });
     });
     EXPECT_EQ(result, "no error");
@@ -589,17 +593,15 @@ TEST_F(ReplaceFileTest, ACopyOfASparseFileHasItsBytesAndItsHoles)
 
 TEST_F(ReplaceFileTest, AFileThatMayBeWrittenButNotReadIsWrittenOnlyWhenTheCallerAgrees)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "root reads any file; the test switches to nobody";
-    Nobody nobody;
+    const Unprivileged user;
     const std::string path = folder.Path("a.sek");
     WriteBytes(path, "old");
     ASSERT_EQ(link(path.c_str(), folder.Path("b.sek").c_str()), 0);
-    chown(path.c_str(), nobody.uid, nobody.gid);
+    chown(path.c_str(), user.uid, user.gid);
     chmod(path.c_str(), 0200);
     const std::string result = RunInChild([&] {
-        if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+        if (!user.Become())
+            return std::string(CannotBecomeNobody);
         std::string asked;
         auto check = [&](bool answer) {
             return [&asked, answer](const std::string& shown) {
@@ -617,10 +619,11 @@ TEST_F(ReplaceFileTest, AFileThatMayBeWrittenButNotReadIsWrittenOnlyWhenTheCalle
     // Without a check it is written, as before.
     chmod(path.c_str(), 0200);
     const std::string unchecked = RunInChild([&] {
-        if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+        if (!user.Become())
+            return std::string(CannotBecomeNobody);
         return ErrorOf([&] { ReplaceFile(path, "unchecked"); });
     });
     EXPECT_EQ(unchecked, "no error");
+    chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadBytes(path), "unchecked");
 }

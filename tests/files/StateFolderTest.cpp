@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "support/ErrorText.h"
+#include "support/FileBytes.h"
+#include "support/ForkedChild.h"
+#include "support/Nobody.h"
+#include "support/TempFolder.h"
 #include "files/EmergencyCopy.h"
 #include "files/LeftEmergencyCopies.h"
 #include "files/OldContentCopy.h"
@@ -131,7 +135,7 @@ TEST_F(StateFolderTest, AFailingStateFolderIsNamedWithTheSystemsReason)
     chmod(file.c_str(), 0666);
     const std::string result = RunInChild([&] {
         if (!nobody.Become())
-            return std::string("(cannot become nobody)");
+            return std::string(CannotBecomeNobody);
         return ErrorOf([&] { ReplaceFile(file, "new"); });
     });
     EXPECT_EQ(result, Refused(home.Path("state"), "Not a directory"));

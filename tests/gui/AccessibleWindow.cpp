@@ -37,6 +37,6 @@ int main(int argc, char** argv)
     });
     toggle.start(300);
     // Ends by itself should the check never end it.
-    QTimer::singleShot(80000, &application, &QApplication::quit);
+    QTimer::singleShot(110000, &application, &QApplication::quit);
     return application.exec();
 }

@@ -25,6 +25,9 @@ using namespace sekiran;
 class DialogPopupTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
+public:
+    DialogPopupTest() : RealXFixture(true) {}
+
 private slots:
     void CompletionListGoesWithTheDialog();
 
@@ -38,8 +41,6 @@ private:
 
 void DialogPopupTest::CompletionListGoesWithTheDialog()
 {
-    if (const QString missing = MissingForRealX(true); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
     xdotool = Xdotool();
     const QTemporaryDir folder;
     for (const char* name : {"halve.sek", "half.sek"}) {

@@ -17,6 +17,9 @@ using namespace sekiran;
 class FocusKeysTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
+public:
+    FocusKeysTest() : RealXFixture(true) {}
+
 private slots:
     void init();
     void F6GoesFromColumnToColumn_data();
@@ -39,8 +42,6 @@ private:
 void FocusKeysTest::init()
 {
     RealXFixture::init();
-    if (const QString missing = MissingForRealX(true); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
     xdotool = Xdotool();
     form = std::make_unique<TFormSekiran>();
     form->show();

@@ -134,14 +134,15 @@ void WindowFixture::cleanup()
     QCOMPARE(pending, std::size_t{0});
 }
 
-QString RealXFixture::MissingForRealX(bool typesKeys)
+void RealXFixture::initTestCase()
 {
     if (QGuiApplication::platformName() != "xcb")
-        return "needs the xcb platform (run through run-under-xvfb.sh)";
-    if (!typesKeys)
-        return {};
+        QSKIP("needs the xcb platform (run through run-under-xvfb.sh)");
+    if (!typesKeys_)
+        return;
     xdotool_ = QStandardPaths::findExecutable("xdotool");
-    return xdotool_.isEmpty() ? "xdotool is not installed" : QString();
+    if (xdotool_.isEmpty())
+        QSKIP("xdotool is not installed");
 }
 
 void RealXFixture::init()

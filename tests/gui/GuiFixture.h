@@ -119,17 +119,20 @@ class RealXFixture : public QObject {
     Q_OBJECT
 
 protected:
+    // Whether the test types keys with xdotool, which Xdotool() then names.
+    explicit RealXFixture(bool typesKeys) : typesKeys_(typesKeys) {}
     std::unique_ptr<ModalWatchdog> watchdog;
-    // What the test lacks to run ("" when nothing): the xcb platform, and
-    // xdotool when it types keys, which Xdotool() then names.
-    QString MissingForRealX(bool typesKeys);
     const QString& Xdotool() const { return xdotool_; }
 
 protected slots:
+    // Skips the whole test, which ctest then counts as skipped, where it
+    // lacks the xcb platform or xdotool: nothing of it has run then.
+    void initTestCase();
     void init();
     void cleanup();
 
 private:
+    const bool typesKeys_;
     QString xdotool_;
 };
 

@@ -17,6 +17,9 @@ using namespace sekiran;
 class RealKeysTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
+public:
+    RealKeysTest() : RealXFixture(true) {}
+
 private slots:
     void KeysTypedUnderX_data();
     void KeysTypedUnderX();
@@ -54,8 +57,6 @@ void RealKeysTest::KeysTypedUnderX_data()
 
 void RealKeysTest::KeysTypedUnderX()
 {
-    if (const QString missing = MissingForRealX(true); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
     const QString xdotool = Xdotool();
     QFETCH(QString, keys);
     QFETCH(QString, cellBefore);

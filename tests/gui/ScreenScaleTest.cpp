@@ -18,6 +18,9 @@ using namespace sekiran;
 class ScreenScaleTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
+public:
+    ScreenScaleTest() : RealXFixture(false) {}
+
 private slots:
     void init();
     void cleanup()
@@ -63,8 +66,6 @@ std::pair<qreal, qreal> InkColumns(QWidget* panel, int top, int bottom)
 void ScreenScaleTest::init()
 {
     RealXFixture::init();
-    if (const QString missing = MissingForRealX(false); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
     form = std::make_unique<TFormSekiran>();
     form->show();
     form->activateWindow();

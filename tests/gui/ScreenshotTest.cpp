@@ -20,14 +20,15 @@ using namespace sekiran;
 class ScreenshotTest : public sekiran::test::RealXFixture {
     Q_OBJECT
 
+public:
+    ScreenshotTest() : RealXFixture(false) {}
+
 private slots:
     void RealWindowUnderX();
 };
 
 void ScreenshotTest::RealWindowUnderX()
 {
-    if (const QString missing = MissingForRealX(false); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
     const QString picture = QDir::current().filePath("screenshot.png");
 
     TFormSekiran form;

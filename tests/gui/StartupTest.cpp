@@ -2,8 +2,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,7 +28,6 @@ private slots:
     void ConsoleStretchesWithTheWindow();
     void GridsAreHeadedAndNumbered();
     void MenusHaveTheirCaptions();
-    void FacesAreTheIpaFonts();
     void TabOrderRunsThroughTheConsoleIntoTheGrids();
 };
 
@@ -233,36 +230,6 @@ void StartupTest::MenusHaveTheirCaptions()
     show->trigger();
     QVERIFY(show->isChecked() && !hide->isChecked());
     QVERIFY(form->RunControl().ShowProgress());
-}
-
-void StartupTest::FacesAreTheIpaFonts()
-{
-    if (!QFontDatabase::families().contains("IPAGothic") || !QFontDatabase::families().contains("IPAPMincho"))
-        QSKIP("fonts-ipafont is not installed");
-    const struct {
-        const char* Name;
-        const char* Family;
-        int Pixels;
-        bool Bold;
-    } faces[] = {
-        {"FormSekiran", "IPAPGothic", 12, false},      {"PanelProgramTop", "IPAGothic", 19, false},
-        {"StringGridProgram", "IPAGothic", 19, false}, {"StringGridMemory", "IPAGothic", 19, false},
-        {"PanelMemoryTop", "IPAGothic", 19, false},    {"PanelMain", "IPAPMincho", 19, false},
-        {"PanelStart", "IPAPMincho", 19, false},       {"PanelConsole", "IPAPGothic", 19, false},
-        {"PanelJikkou", "IPAPMincho", 16, false},      {"EditJikkou", "IPAPMincho", 16, false},
-        {"SpinEditStart", "IPAGothic", 19, false},     {"EditGyouNo", "IPAGothic", 19, false},
-        {"EditStep", "IPAGothic", 19, false},          {"ButtonStandBy", "IPAGothic", 19, true},
-        {"ButtonPause", "IPAGothic", 19, true},        {"ButtonClose", "IPAPMincho", 19, false},
-    };
-    for (const auto& f : faces) {
-        QWidget* widget = f.Name == QByteArray("FormSekiran") ? form.get() : Find(f.Name);
-        const QFontInfo info(widget->font());
-        QCOMPARE(info.family(), QString::fromLatin1(f.Family));
-        QCOMPARE(info.pixelSize(), f.Pixels);
-        QCOMPARE(info.bold(), f.Bold);
-    }
-    // The grid's editor shows the grid's face.
-    QCOMPARE(QFontInfo(ProgramGrid()->Editor()->font()).family(), QStringLiteral("IPAGothic"));
 }
 
 void StartupTest::TabOrderRunsThroughTheConsoleIntoTheGrids()

@@ -1,14 +1,17 @@
 """Through AT-SPI, as a screen reader: the title label names the open file,
 and the focus on a program cell is announced with its row and column and
 described by the program's title.
-Usage: atspi-check.py APPLICATION TITLE HEARD"""
+Usage: atspi-check.py WINDOW PROGRAM TITLE HEARD: starts WINDOW (a program
+that opens PROGRAM and moves the focus onto the cell) once it listens."""
+import subprocess
 import sys
 
 import pyatspi
 from gi.repository import GLib
 
-application, title, heard = sys.argv[1:4]
-found = {"title": False, "heard": None}
+window, program, title, heard = sys.argv[1:5]
+application = window.rsplit("/", 1)[-1]
+found = {"title": False, "heard": None, "active": False}
 
 
 def labels(node, depth=0):
@@ -27,7 +30,11 @@ def look_for_title():
         app = desktop.getChildAtIndex(i)
         if app is not None and app.name == application:
             found["title"] = title in labels(app)
-    return not found["title"]  # again until seen
+            frames = [app.getChildAtIndex(j) for j in range(app.childCount)]
+            found["active"] = any(f is not None and f.getState().contains(pyatspi.STATE_ACTIVE) for f in frames)
+    if found["title"] and found["heard"] is not None:
+        pyatspi.Registry.stop()
+    return True
 
 
 def focused(event):
@@ -47,15 +54,17 @@ def give_up():
     return False
 
 
+# The window starts once the reader listens, so that every focus it
+# announces reaches the reader.
 pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+started = subprocess.Popen([window, program])
 GLib.timeout_add(200, look_for_title)
-GLib.timeout_add_seconds(20, give_up)
+# Well inside ctest's limit; the window toggles its focus until it is heard.
+GLib.timeout_add_seconds(90, give_up)
 pyatspi.Registry.start()
-print("title label seen:", found["title"], "; focus heard:", found["heard"])
-if found["title"] and found["heard"] is None:
-    # On a loaded machine without a window manager the window is sometimes
-    # never made active, and an inactive window announces no focus: that is
-    # the test bed, not the program, so the cell's part is skipped then.
-    print("no focus event reached the reader: skipped")
-    sys.exit(77)
+started.kill()
+started.wait()
+print("title label seen:", found["title"], "; window active:", found["active"], "; focus heard:", found["heard"])
+if found["heard"] is None:
+    print("no focus event reached the reader" + ("" if found["active"] else ": the window never became active"))
 sys.exit(0 if found["title"] and found["heard"] == heard else 1)

@@ -15,8 +15,9 @@ for tool in xdotool Xvfb; do
     exit 77
   fi
 done
+. "$(dirname "$0")/x-server.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'x_stop_all; rm -rf "$work"' EXIT
 export XDG_STATE_HOME="$work/state"
 failures=0
 
@@ -232,14 +233,11 @@ time.sleep(60)' "$locked" "$work/held" &
   wait "$holder" 2>/dev/null
 fi
 
-# The X server killed under a changed program: a second server of our own.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-tries=0
-while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-if [ -s "$work/display" ]; then
-  outer=$DISPLAY
-  export DISPLAY=":$(cat "$work/display")"
+# The X server killed under a changed program: a second server of our own,
+# whose lock file and socket the clean-up of x-server.sh removes.
+outer=$DISPLAY
+if x_start 1280x1024x24; then
+  server=$x_pid
   openbox >/dev/null 2>&1 &
   wm=$!
   sleep 1
@@ -256,19 +254,10 @@ if [ -s "$work/display" ]; then
   fi
   kill "$wm" 2>/dev/null
   wait "$wm" 2>/dev/null
-  export DISPLAY="$outer"
 else
   fail "no second X server"
 fi
-kill "$server" 2>/dev/null
-wait "$server" 2>/dev/null
-# A server killed outright leaves its lock file and socket: remove them when they are its own.
-if [ -s "$work/display" ]; then
-  number=$(cat "$work/display")
-  if [ "$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)" = "$server" ]; then
-    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
-  fi
-fi
+export DISPLAY="$outer"
 
 [ "$failures" -eq 0 ] && echo "all session ends kept what they should"
 exit $((failures > 0))

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -73,16 +74,19 @@ Finished Child::Wait()
     }
     // One that hangs is killed, so that the test fails instead of waiting.
     const auto killAt = std::chrono::steady_clock::now() + options_.Deadline;
-    while (waitpid(pid_, &finished.Status, WNOHANG) == 0) {
+    rusage used{};
+    while (wait4(pid_, &finished.Status, WNOHANG, &used) == 0) {
         if (std::chrono::steady_clock::now() > killAt) {
             kill(pid_, SIGKILL);
-            waitpid(pid_, &finished.Status, 0);
+            wait4(pid_, &finished.Status, 0, &used);
             finished.Killed = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     pid_ = -1;
+    finished.Cpu = std::chrono::seconds(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                   std::chrono::microseconds(used.ru_utime.tv_usec + used.ru_stime.tv_usec);
     finished.Exit = WIFEXITED(finished.Status) ? WEXITSTATUS(finished.Status) : -1;
     // A device such as /dev/full would read forever.
     struct stat out;

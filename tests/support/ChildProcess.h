@@ -26,6 +26,9 @@ struct Finished {
     int Status = 0;       // as waitpid gave it
     std::string Out;      // "" when OutPath is not a regular file
     std::string Err;
+    // The processor time it used (user and system): a child of one thread
+    // ran at least that long, however loaded the machine.
+    std::chrono::microseconds Cpu{0};
 };
 
 // A program (a path, or a name found on PATH) started with posix_spawn.

@@ -54,6 +54,7 @@ const Core = (() => {
 
     // The console.
     GyouNo() { return module._GyouNo(); },
+    Step() { return module._Step(); },
     GyouNoText() { return Utf8Returned(module._GyouNoText()); },
     StepText() { return Utf8Returned(module._StepText()); },
     Prepare(startLine) { module._Prepare(startLine); },

@@ -55,6 +55,7 @@ function LoadFailed(error) {
 const testHook = {
   ready: false,
   RunDepth: () => Core.RunDepth(),
+  Steps: () => Core.Step(),
   ShiftJis,
   ColumnOf,
   // The files the module holds (none once a file is read or written).

@@ -32,7 +32,15 @@ test('a run of a program that never ends goes on while the page answers, and Pau
   await page.locator('#ButtonPause').click();
   await page.waitForFunction(() => window.sekiranTest.RunDepth() === 0);
   const stopped = await steps(page);
-  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => window.sekiranTest.Steps()), stopped);
+  // A slice still scheduled would be posted before these turns and run first.
+  await page.evaluate(() => new Promise((resolve) => {
+    const turns = new MessageChannel();
+    let left = 3;
+    turns.port1.onmessage = () => (--left === 0 ? resolve() : turns.port2.postMessage(0));
+    turns.port2.postMessage(0);
+  }));
+  assert.equal(await page.evaluate(() => window.sekiranTest.Steps()), stopped);
   assert.equal(await steps(page), stopped);
   // Paused, the console stays Ready at the next line.
   assert.equal((await Console(page)).line, '1');

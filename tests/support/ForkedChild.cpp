@@ -1,38 +1,11 @@
-#include "TestSupport.h"
+#include "ForkedChild.h"
 
-#include <gtest/gtest.h>
-
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
-#include "machine/Errors.h"
-
-namespace sekiran {
-
-void PrintTo(const ProgramLine& line, std::ostream* out)
-{
-    *out << "{" << ::testing::PrintToString(line.Operation) << ", " << ::testing::PrintToString(line.Operand) << ", "
-         << ::testing::PrintToString(line.Comment) << "}";
-}
-
-}  // namespace sekiran
+#include <exception>
 
 namespace sekiran::test {
-
-std::string IoError(int errorNumber)
-{
-    return "I/O エラー (" + std::to_string(errorNumber) + ")";
-}
 
 std::string RunInChild(const std::function<std::string()>& body)
 {
@@ -66,29 +39,6 @@ std::string RunInChild(const std::function<std::string()>& body)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "(child ended with status " + std::to_string(status) + ")";
     return result;
-}
-
-Nobody::Nobody()
-{
-    if (const passwd* user = getpwnam("nobody")) {
-        uid = user->pw_uid;
-        gid = user->pw_gid;
-    }
-}
-
-bool Nobody::Become() const
-{
-    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
-}
-
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const SekiranError& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 }  // namespace sekiran::test
