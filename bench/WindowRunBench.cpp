@@ -3,7 +3,8 @@
 // (and how often such a step sends painted pixels to the screen) and with a
 // whole-window repaint per step, and the worst delay from a Pause click to
 // the stopped run. Offscreen unless QT_QPA_PLATFORM says otherwise
-// (for example xcb under xvfb-run).
+// (for example xcb under xvfb-run). With --display-on, only the display-on
+// run, for bench/web-bench.mjs to set beside the page's.
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,6 +104,13 @@ int main(int argc, char** argv)
 
     constexpr std::uint32_t LongA = 1000, LongB = 1000;  // 7 million steps
     constexpr std::uint32_t ShortA = 6, ShortB = 6;      // 284 steps, each painted
+
+    if (argc > 1 && std::strcmp(argv[1], "--display-on") == 0) {
+        Find<QAction>(form, "SubMenuShow")->trigger();
+        const NsPerStep onNs = BestNsPerStep(5, [&] { return WindowRun(form, ShortA, ShortB); });
+        std::printf("window Run, display on: %8.2f %8.2f us/step\n", onNs.Wall / 1000, onNs.Cpu / 1000);
+        return 0;
+    }
 
     Machine machine;
     bench::LoadMultiply(machine, LongA, LongB);

@@ -41,10 +41,11 @@ public:
         unsigned line = gyouNo_;
         std::uint32_t step = step_;
         const Instruction instruction = Program.Code()[line];
-        const StepResult result =
-            profile_ ? Execute<true>(instruction, line, step) : Execute<false>(instruction, line, step);
+        // No edge short of the overflow: a line never ends a stretch here.
+        const LineResult result = profile_ ? Execute<true>(instruction, line, step, UINT32_MAX)
+                                           : Execute<false>(instruction, line, step, UINT32_MAX);
         Store(line, step);
-        return result;
+        return static_cast<StepResult>(result);
     }
 
     // Executes lines until the step count is a multiple of stepsEach after a
@@ -59,12 +60,22 @@ public:
     StepResult RunStretch(std::uint32_t stepsEach, std::uint64_t stepLimit = NoStepLimit);
 
 private:
+    // What Execute did: the first three as in StepResult, or the line was
+    // executed and counted the step that ends the stretch.
+    enum class LineResult : std::uint8_t { Executed, Ended, InvalidOperand, StretchDone };
+    static_assert(int(LineResult::Executed) == int(StepResult::Executed) &&
+                  int(LineResult::Ended) == int(StepResult::Ended) &&
+                  int(LineResult::InvalidOperand) == int(StepResult::InvalidOperand));
+
     // One line, for ExecuteLine and for RunStretch's loop alike, on the
     // execution line and step count that the caller keeps in locals. A line
     // that ends the program or has an invalid operand leaves them as they are;
-    // a failed check stores them as they stand and throws.
+    // a failed check stores them as they stand and throws. A line that counts
+    // a step from `edge` ends the stretch: one test per line for the end and
+    // for the overflow, which is only possible from UINT32_MAX.
     template <bool Counting>
-    [[gnu::always_inline]] inline StepResult Execute(Instruction instruction, unsigned& line, std::uint32_t& step)
+    [[gnu::always_inline]] inline LineResult Execute(Instruction instruction, unsigned& line, std::uint32_t& step,
+                                                     std::uint32_t edge)
     {
         unsigned next;
         switch (instruction.Kind) {
@@ -91,24 +102,28 @@ private:
             break;
         }
         case Op::Jump: next = instruction.Operand; break;
-        case Op::InvalidOperand: return StepResult::InvalidOperand;
+        case Op::InvalidOperand: return LineResult::InvalidOperand;
         case Op::End:
-        default: return StepResult::Ended;
+        default: return LineResult::Ended;
         }
         // A memory change already made stays made.
         if (next > MachineLimits::LineNumberMax) [[unlikely]]
             LeaveWithRangeError(line, step);
         const unsigned from = line;
         line = next;
+        LineResult result = LineResult::Executed;
         if (CountsAStep(instruction.Kind)) {
-            // The new execution line is set before the step count overflows.
-            if (step == UINT32_MAX) [[unlikely]]
-                LeaveWithOverflow(line, step);
+            if (step == edge) [[unlikely]] {
+                // The new execution line is set before the step count overflows.
+                if (step == UINT32_MAX)
+                    LeaveWithOverflow(line, step);
+                result = LineResult::StretchDone;
+            }
             ++step;
         }
         if constexpr (Counting)
             ++profile_->Runs[from];
-        return StepResult::Executed;
+        return result;
     }
 
     // The inner loop keeps the execution line and the step count in locals
