@@ -50,8 +50,7 @@ for (let i = 0; i < repetitions; ++i) {
   await PrepareWith(page, { 1: a, 2: b });
   coreTimes.push(await page.evaluate(() => {
     const start = performance.now();
-    WithBytes(new TextEncoder().encode('1000'), (p, n) => core._StartRun(p, n));
-    while (core._ResumeRun()) { /* the next slice */ }
+    window.sekiranTest.RunBackToBack('1000');
     return performance.now() - start;
   }));
 }

@@ -44,6 +44,9 @@ namespace {
 // calling it again continues at that very yield.
 struct HandBack {};
 
+// The text of an error that is not the standard library's.
+constexpr const char* UnknownError = "予期しないエラー";
+
 // How long a run may go on before a yield gives the browser its turn.
 constexpr double SliceMs = 8.0;
 
@@ -123,10 +126,9 @@ auto Guarded(Action action, decltype(action()) failed = {}) -> decltype(action()
 {
     try {
         return action();
-    } catch (const SekiranError& error) {
-        PageErrorReport(ErrorReportText(error.what()).c_str());
     } catch (const std::exception& error) {
-        PageErrorReport(error.what());
+        // The machine's errors and anything the standard library throws, as the window shows them.
+        PageErrorReport(ErrorReportText(error.what()).c_str());
     }
     return failed;
 }
@@ -344,25 +346,38 @@ EMSCRIPTEN_KEEPALIVE const char* StartRun(const char* data, int size)
         nullptr);
 }
 
-// Goes on with the innermost run until it ends or hands back. Returns
-// whether a run is left to resume.
+// Why ResumeRun came back. Whatever stopped the innermost run, an outer one
+// is left to resume (RunDepth).
+enum RunStop : int {
+    RunSlice = 0,   // the slice is over: resume after the browser's turn
+    RunEnded = 1,   // a step failed or the program ended: the console is Stopped
+    RunPaused = 2,  // a pause request ended it: the console stays Ready
+    RunFailed = 3,  // an error ended it, and was reported
+    NoRun = 4,
+};
+
+// Goes on with the innermost run until it ends or hands back.
 EMSCRIPTEN_KEEPALIVE int ResumeRun()
 {
     if (runs.empty())
-        return 0;
+        return NoRun;
     runScreen.StartSlice();
     try {
         control.Run(runs.back());
     } catch (const HandBack&) {
-        return 1;
-    } catch (const SekiranError& error) {
+        return RunSlice;
+    } catch (const std::exception& error) {
         // The error ends the innermost run only; an outer one goes on.
         runs.pop_back();
         PageErrorReport(ErrorReportText(error.what()).c_str());
-        return !runs.empty();
+        return RunFailed;
+    } catch (...) {
+        runs.pop_back();
+        PageErrorReport(ErrorReportText(UnknownError).c_str());
+        return RunFailed;
     }
     runs.pop_back();
-    return !runs.empty();
+    return control.State() == ConsoleState::Stopped ? RunEnded : RunPaused;
 }
 
 // The document. Paths are the module's own files (UTF-8), which the page
@@ -392,17 +407,23 @@ EMSCRIPTEN_KEEPALIVE void Open(const char* path)
     documentScreen.Choose(path);
     GuardedVoid([] { document.Open(); });
 }
-// 1 when Save wrote the file, 2 when it wants a name (Save As), 0 when it
-// did nothing or failed.
+enum SaveResult : int {
+    SaveNothing = 0,     // nothing changed, nothing written
+    SaveWritten = 1,     // the module's file holds the program
+    SaveNameWanted = 2,  // the program has no file yet: Save As
+    SaveFailed = 3,      // the error was reported
+};
 EMSCRIPTEN_KEEPALIVE int Save()
 {
-    return Guarded([] {
-        const bool wasModified = document.Modified();
-        document.Save();
-        if (documentScreen.TakeNameWanted())
-            return 2;
-        return wasModified && !document.Modified() ? 1 : 0;
-    });
+    return Guarded(
+        [] {
+            const bool wasModified = document.Modified();
+            document.Save();
+            if (documentScreen.TakeNameWanted())
+                return SaveNameWanted;
+            return wasModified && !document.Modified() ? SaveWritten : SaveNothing;
+        },
+        SaveFailed);
 }
 EMSCRIPTEN_KEEPALIVE int SaveAs(const char* path)
 {
@@ -418,11 +439,26 @@ EMSCRIPTEN_KEEPALIVE int OpenShared(const char* path)
 {
     document.SetModified(false);
     GuardedVoid([] { document.New(); });
+    // Changed also when the reader stopped short: what it kept is the link's
+    // program, which has no file yet.
+    document.SetModified(true);
     return Guarded([&] {
         LoadProgram(machine.Program, path);
-        document.SetModified(true);
         return 1;
     });
+}
+
+// The error report's text for an error the page itself met (UTF-8).
+EMSCRIPTEN_KEEPALIVE const char* ReportText(const char* message)
+{
+    return Out(ErrorReportText(message));
+}
+
+// The most bytes a program's file can take and still be read whole: every
+// line with both fields full, its TAB and its CR LF.
+EMSCRIPTEN_KEEPALIVE int LargestProgramBytes()
+{
+    return static_cast<int>(MachineLimits::LastLine * (LongestField + 1 + LongestRest + 2));
 }
 
 }  // extern "C"

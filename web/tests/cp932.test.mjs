@@ -22,7 +22,7 @@ test('the page converts CP932 as the desktop build does, over every code', async
   assert.equal(decode.length, 9795);
   const page = await OpenPage(browser, url);
   const differences = await page.evaluate(({ decode, encode }) => {
-    const sjis = window.sekiranShiftJis;
+    const sjis = window.sekiranTest.ShiftJis;
     const hex = (bytes) => [...bytes].map((b) => b.toString(16).toUpperCase().padStart(2, '0')).join('');
     const bytesOf = (h) => Uint8Array.from(h.match(/../g), (x) => parseInt(x, 16));
     const out = [];
@@ -49,7 +49,7 @@ test('bytes that are not CP932 decode as the desktop build decodes them, one U+F
   const page = await OpenPage(browser, url);
   for (const hex of fixtures) {
     const desktop = execFileSync(tool, [hex]).toString().trim().split('\n').map((c) => parseInt(c, 16));
-    const web = await page.evaluate((hex) => [...window.sekiranShiftJis.Decode(
+    const web = await page.evaluate((hex) => [...window.sekiranTest.ShiftJis.Decode(
       Uint8Array.from(hex.match(/../g), (x) => parseInt(x, 16)))].map((c) => c.codePointAt(0)), hex);
     assert.deepEqual(web, desktop, hex);
   }

@@ -52,7 +52,7 @@ test('the page carries the window\'s accessible names, and its keys work as the 
     assert.equal(await page.getByRole(role, { name, exact: true }).count(), 1, `${role} ${name}`);
   // Tab goes through the console in the window's order, passing disabled
   // buttons, then into the memory table.
-  const focused = () => page.evaluate(() => document.activeElement.id || ColumnOf(document.activeElement));
+  const focused = () => page.evaluate(() => document.activeElement.id || window.sekiranTest.ColumnOf(document.activeElement));
   const order = [];
   for (let i = 0; i < 6; ++i) {
     await page.keyboard.press('Tab');
@@ -61,7 +61,7 @@ test('the page carries the window\'s accessible names, and its keys work as the 
   assert.deepEqual(order, ['SpinEditStart', 'EditGyouNo', 'EditStep', 'EditJikkou', 'ButtonStandBy', 'memory']);
   await page.locator('#ButtonClose').focus();
   // F6 goes from the console to the program table, the memory table and back.
-  const column = () => page.evaluate(() => ColumnOf(document.activeElement));
+  const column = () => page.evaluate(() => window.sekiranTest.ColumnOf(document.activeElement));
   for (const expected of ['program', 'memory', 'console']) {
     await page.keyboard.press('F6');
     assert.equal(await column(), expected);
@@ -95,7 +95,7 @@ test('the built folder runs from file:', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(pathToFileURL(join(site, 'index.html')).href);
-  await page.waitForFunction(() => window.sekiranReady === true);
+  await page.waitForFunction(() => window.sekiranTest?.ready === true);
   await Menu(page, 'MenuFile', 'SubMenuNew');
   assert.equal(await BoxText(page), null);
   await context.close();

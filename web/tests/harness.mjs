@@ -65,7 +65,7 @@ export async function OpenPage(browser, url, { pickers = false, hash = '', init,
   page.on('pageerror', (e) => errors.push(e));
   page.errors = errors;
   await page.goto(url + (hash ? '#' + hash : ''));
-  await page.waitForFunction(() => window.sekiranReady === true);
+  await page.waitForFunction(() => window.sekiranTest?.ready === true);
   return page;
 }
 

@@ -7,7 +7,7 @@ before(async () => { ({ server, url } = await StartServer()); browser = await La
 after(async () => { await browser?.close(); server?.close(); });
 
 const steps = async (page) => Number((await Console(page)).steps);
-const depth = (page) => page.evaluate(() => window.sekiranRunDepth());
+const depth = (page) => page.evaluate(() => window.sekiranTest.RunDepth());
 
 test('a run of a program that never ends goes on while the page answers, and Pause stops it', async () => {
   const page = await OpenPage(browser, url);
@@ -28,9 +28,9 @@ test('a run of a program that never ends goes on while the page answers, and Pau
   await page.locator('#ButtonRun').click();
   assert.equal(await depth(page), 2);
   await page.locator('#ButtonPause').click();
-  await page.waitForFunction(() => window.sekiranRunDepth() === 1);
+  await page.waitForFunction(() => window.sekiranTest.RunDepth() === 1);
   await page.locator('#ButtonPause').click();
-  await page.waitForFunction(() => window.sekiranRunDepth() === 0);
+  await page.waitForFunction(() => window.sekiranTest.RunDepth() === 0);
   const stopped = await steps(page);
   await page.waitForTimeout(100);
   assert.equal(await steps(page), stopped);

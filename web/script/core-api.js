@@ -1,0 +1,92 @@
+// The core module (core.js) behind one object: the only code that knows the
+// module's exports, its memory and its result buffer. Program texts cross as
+// Shift-JIS bytes, converted here; messages and file names come as UTF-8.
+const Core = (() => {
+  let module = null;
+  const utf8 = new TextDecoder();
+  const utf8Encoder = new TextEncoder();
+
+  // The bytes of the text the last core call returned at `pointer`.
+  function Returned(pointer) { return module.HEAPU8.slice(pointer, pointer + module._OutSize()); }
+  function ReturnedText(pointer) { return ShiftJis.Decode(Returned(pointer)); }
+  function Utf8Returned(pointer) { return utf8.decode(Returned(pointer)); }
+  // Calls `f` with `bytes` copied into the module's memory.
+  function WithBytes(bytes, f) {
+    const p = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, p);
+    module.HEAPU8[p + bytes.length] = 0;
+    try { return f(p, bytes.length); } finally { module._free(p); }
+  }
+  function WithText(text, f) { return WithBytes(ShiftJis.Encode(text), f); }
+  function WithPath(path, f) { return WithBytes(utf8Encoder.encode(path), (p) => f(p)); }
+  const runStops = ['slice', 'ended', 'paused', 'failed', 'none'];
+  const saveResults = ['nothing', 'written', 'name wanted', 'failed'];
+
+  return {
+    // Loads the module; `page` answers its calls into the page.
+    async Load(page) {
+      const loaded = await SekiranModule({ page });
+      loaded.page = page;
+      module = loaded;
+    },
+    get loaded() { return module !== null; },
+    Start() { module._Start(); },
+
+    // The program table.
+    Text(line, field) { return ReturnedText(module._Text(line, field)); },
+    SetText(line, field, text) { WithText(text, (p, n) => module._SetText(line, field, p, n)); },
+    FieldRoomOf(line, field) { return module._FieldRoomOf(line, field); },
+    FieldHolds(field, codePoint) { return module._FieldHolds(field, codePoint) !== 0; },
+    ProgramKeyPress() { module._ProgramKeyPress(); },
+    InsertLine(line) { module._InsertLine(line); },
+    DeleteLine(line) { module._DeleteLine(line); },
+    ProgramBytes() { return Returned(module._ProgramBytes()); },
+
+    // The memory.
+    CellText(hole) { return ReturnedText(module._CellText(hole)); },
+    CellTyped(hole) { return module._CellTyped(hole) !== 0; },
+    SetCellText(hole, text) { WithText(text, (p, n) => module._SetCellText(hole, p, n)); },
+    Count(hole) { return module._Count(hole); },
+    SetCount(hole, count) { module._SetCount(hole, count); },
+    MemoryEnter() { module._MemoryEnter(); },
+    MemoryExit() { module._MemoryExit(); },
+    ClearMemory() { module._ClearMemory(); },
+
+    // The console.
+    GyouNo() { return module._GyouNo(); },
+    GyouNoText() { return Utf8Returned(module._GyouNoText()); },
+    StepText() { return Utf8Returned(module._StepText()); },
+    Prepare(startLine) { module._Prepare(startLine); },
+    OneLine() { module._OneLine(); },
+    Pause() { module._Pause(); },
+    SetShowProgress(on) { module._SetShowProgress(on ? 1 : 0); },
+    RunDepth() { return module._RunDepth(); },
+    // Starts a run of the steps-each field's text: the text the field then
+    // shows, or null when the text is refused.
+    StartRun(stepsEach) {
+      const shown = WithText(stepsEach, (p, n) => module._StartRun(p, n));
+      return shown ? Utf8Returned(shown) : null;
+    },
+    // Goes on with the innermost run; why it came back: 'slice' (resume it
+    // after the browser's turn), 'ended', 'paused', 'failed' (reported) or
+    // 'none'. An outer run may be left after any of them (RunDepth).
+    ResumeRun() { return runStops[module._ResumeRun()]; },
+
+    // The document, over the module's own files.
+    Modified() { return module._Modified() !== 0; },
+    SetModified(on) { module._SetModified(on ? 1 : 0); },
+    FileName() { return Utf8Returned(module._FileName()); },
+    New() { module._New(); },
+    Open(path) { WithPath(path, (p) => module._Open(p)); },
+    // 'written' (to the module's file), 'name wanted' (Save As), 'nothing'
+    // (unchanged) or 'failed' (reported).
+    Save() { return saveResults[module._Save()]; },
+    SaveAs(path) { return WithPath(path, (p) => module._SaveAs(p)); },
+    OpenShared(path) { WithPath(path, (p) => module._OpenShared(p)); },
+    LargestProgramBytes() { return module._LargestProgramBytes(); },
+    ReportText(message) { return WithPath(message, (p) => Utf8Returned(module._ReportText(p))); },
+    MakeFolder(path) { module.FS.mkdirTree(path); },
+    WriteFile(path, bytes) { module.FS.writeFile(path, bytes); },
+    ReadFile(path) { return module.FS.readFile(path); },
+  };
+})();

@@ -1,0 +1,60 @@
+// The fragment: "p=" and the program's bytes, then "&m=" and the holes that
+// are not empty as hole:count pairs; "z" before "p" when the bytes are
+// deflated. Bytes are base64url. Nothing leaves the page.
+function Base64Url(bytes) {
+  let s = '';
+  for (const b of bytes) s += String.fromCharCode(b);
+  return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+function FromBase64Url(text) {
+  if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('bad');
+  const s = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  return Uint8Array.from(s, (c) => c.charCodeAt(0));
+}
+async function Piped(bytes, stream) {
+  const out = new Blob([bytes]).stream().pipeThrough(stream);
+  return new Uint8Array(await new Response(out).arrayBuffer());
+}
+async function ShareLink() {
+  const bytes = Core.ProgramBytes();
+  let program = 'p=' + Base64Url(bytes);
+  if (typeof CompressionStream === 'function') {
+    const deflated = await Piped(bytes, new CompressionStream('deflate-raw'));
+    if (deflated.length < bytes.length) program = 'zp=' + Base64Url(deflated);
+  }
+  const holes = [];
+  for (let h = 1; h <= 255; ++h) if (Core.Count(h) !== 0) holes.push(h + ':' + Core.Count(h));
+  return location.href.replace(/#.*$/, '') + '#' + program + (holes.length ? '&m=' + holes.join(',') : '');
+}
+async function Share() {
+  const link = await ShareLink();
+  history.replaceState(null, '', link);
+  try { await navigator.clipboard.writeText(link); } catch { /* the address bar holds it too */ }
+  await ShowBox({ caption: ApplicationTitle, text: 'このページのリンクにプログラムとメモリーを入れました（コピー済み）:\n' + link,
+    buttons: [['OK', 'ok']], cancel: 'ok' });
+}
+// Opens the program of a link as a changed program of no file.
+async function OpenLink(fragment) {
+  const params = new URLSearchParams(fragment);
+  let bytes, counts = [];
+  try {
+    if (params.has('zp')) bytes = await Piped(FromBase64Url(params.get('zp')), new DecompressionStream('deflate-raw'));
+    else if (params.has('p')) bytes = FromBase64Url(params.get('p'));
+    else throw new Error('no program');
+    for (const pair of (params.get('m') || '').split(',').filter((p) => p)) {
+      const m = /^(\d{1,3}):(\d{1,10})$/.exec(pair);
+      if (!m || +m[1] < 1 || +m[1] > 255 || +m[2] > 4294967295) throw new Error('bad hole');
+      counts.push([+m[1], +m[2]]);
+    }
+  } catch {
+    Core.New();
+    Refresh();
+    ErrorReport('リンクからプログラムを読めませんでした。空のプログラムで始めます。');
+    return;
+  }
+  const path = ModulePath('New.sek');
+  Core.WriteFile(path, bytes);
+  Core.OpenShared(path);
+  for (const [h, v] of counts) Core.SetCount(h, v);
+  Refresh();
+}
