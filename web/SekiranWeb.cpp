@@ -173,6 +173,10 @@ EMSCRIPTEN_KEEPALIVE const char* ScreenTextOf(int index)
 {
     return Out(ScreenTexts()[static_cast<std::size_t>(index)].Text);
 }
+EMSCRIPTEN_KEEPALIVE const char* DesignText()
+{
+    return Out(ConsoleDesignText);
+}
 EMSCRIPTEN_KEEPALIVE const char* RowNumber(int row)
 {
     return Out(RowNumberText(row));
@@ -237,10 +241,6 @@ EMSCRIPTEN_KEEPALIVE void SetText(int line, int field, const char* data, int siz
 EMSCRIPTEN_KEEPALIVE int FieldRoomOf(int line, int field)
 {
     return static_cast<int>(FieldRoom(machine.Program.Line(line), Field(field)));
-}
-EMSCRIPTEN_KEEPALIVE int FieldHolds(int field, int c)
-{
-    return FieldCanHold(Field(field), static_cast<char32_t>(c));
 }
 // A character typed into the program table.
 EMSCRIPTEN_KEEPALIVE void ProgramKeyPress()

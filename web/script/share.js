@@ -23,14 +23,14 @@ async function ShareLink() {
     if (deflated.length < bytes.length) program = 'zp=' + Base64Url(deflated);
   }
   const holes = [];
-  for (let h = 1; h <= 255; ++h) if (Core.Count(h) !== 0) holes.push(h + ':' + Core.Count(h));
+  for (let h = 1; h <= Screen.lastHole; ++h) if (Core.Count(h) !== 0) holes.push(h + ':' + Core.Count(h));
   return location.href.replace(/#.*$/, '') + '#' + program + (holes.length ? '&m=' + holes.join(',') : '');
 }
 async function Share() {
   const link = await ShareLink();
   history.replaceState(null, '', link);
   try { await navigator.clipboard.writeText(link); } catch { /* the address bar holds it too */ }
-  await ShowBox({ caption: ApplicationTitle, text: 'このページのリンクにプログラムとメモリーを入れました（コピー済み）:\n' + link,
+  await ShowBox({ caption: ApplicationTitle(), text: ScreenTextWith('PageLinkShared', link),
     buttons: [['OK', 'ok']], cancel: 'ok' });
 }
 // Opens the program of a link as a changed program of no file.
@@ -43,13 +43,13 @@ async function OpenLink(fragment) {
     else throw new Error('no program');
     for (const pair of (params.get('m') || '').split(',').filter((p) => p)) {
       const m = /^(\d{1,3}):(\d{1,10})$/.exec(pair);
-      if (!m || +m[1] < 1 || +m[1] > 255 || +m[2] > 4294967295) throw new Error('bad hole');
+      if (!m || +m[1] < 1 || +m[1] > Screen.lastHole || +m[2] > Screen.mostStones) throw new Error('bad hole');
       counts.push([+m[1], +m[2]]);
     }
   } catch {
     Core.New();
     Refresh();
-    ErrorReport('リンクからプログラムを読めませんでした。空のプログラムで始めます。');
+    ErrorReport(ScreenText('PageLinkUnreadable'));
     return;
   }
   const path = ModulePath('New.sek');

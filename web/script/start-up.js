@@ -4,7 +4,7 @@ const page = {
     buttons.t.disabled = buttons.r.disabled = buttons.p.disabled = !ready;
   },
   OperandMessage() {
-    ShowBox({ caption: ApplicationTitle, text: '不適切なオペランド', buttons: [['OK', 'ok']], cancel: 'ok' });
+    ShowBox({ caption: ApplicationTitle(), text: ScreenText('OperandMessage'), buttons: [['OK', 'ok']], cancel: 'ok' });
   },
   ShowProgress() {
     RefreshConsole();
@@ -19,7 +19,7 @@ const page = {
     }
     RefreshMemory();
   },
-  Title(text) { $('PanelProgramTop').textContent = text; },
+  Title(text) { ShowPanelCaption($('PanelProgramTop'), text); },
   ProgramCleared() {
     RefreshProgram();
     current.program = [1, 1];
@@ -57,6 +57,7 @@ const testHook = {
   RunDepth: () => Core.RunDepth(),
   ShiftJis,
   ColumnOf,
+  CellBytes: (line, field) => Core.TextBytes(line, field),
   // A run of the steps-each text with its slices back to back, never
   // handing the browser its turn: the module's own speed.
   RunBackToBack(stepsEach) {
@@ -68,6 +69,7 @@ window.sekiranTest = testHook;
 
 Core.Load(page).then(async () => {
   document.body.inert = false;
+  ApplyScreen();
   Core.Start();
   numbersShown = false;
   Refresh();
