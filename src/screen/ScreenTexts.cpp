@@ -83,7 +83,9 @@ constexpr ScreenText Texts[] = {
     {TextId::PageMenuBarName, "PageMenuBarName", "メニュー"},
     {TextId::SubMenuShare, "SubMenuShare", "リンクで共有 (&L)"},
     {TextId::SubMenuShareHint, "SubMenuShareHint", "プログラムとメモリーをリンクにする（どこにも送らない）"},
-    {TextId::PageLinkShared, "PageLinkShared", "このページのリンクにプログラムとメモリーを入れました（コピー済み）:\n%1"},
+    {TextId::PageLinkCopied, "PageLinkCopied", "このページのリンクにプログラムとメモリーを入れました（コピー済み）:\n%1"},
+    {TextId::PageLinkNotCopied, "PageLinkNotCopied",
+     "このページのリンクにプログラムとメモリーを入れました（アドレス欄のリンクをコピーしてください）:\n%1"},
     {TextId::PageLinkUnreadable, "PageLinkUnreadable", "リンクからプログラムを読めませんでした。空のプログラムで始めます。"},
     {TextId::PageFileAccessDenied, "PageFileAccessDenied", "ファイルへのアクセスが拒否されました"},
 };

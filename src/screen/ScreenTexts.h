@@ -78,7 +78,8 @@ enum class TextId {
     PageMenuBarName,
     SubMenuShare,
     SubMenuShareHint,
-    PageLinkShared,
+    PageLinkCopied,
+    PageLinkNotCopied,
     PageLinkUnreadable,
     PageFileAccessDenied,
 };

@@ -119,5 +119,27 @@ const Core = (() => {
     MakeFolder(path) { module.FS.mkdirTree(path); },
     WriteFile(path, bytes) { module.FS.writeFile(path, bytes); },
     ReadFile(path) { return module.FS.readFile(path); },
+    // Removes the files of the folder that holds `path` (a file of the
+    // module's own, and what a save put beside it): the module keeps no
+    // user's file once it is read or written.
+    Forget(path) {
+      const folder = path.slice(0, path.lastIndexOf('/'));
+      for (const name of module.FS.readdir(folder))
+        if (name !== '.' && name !== '..' && !module.FS.isDir(module.FS.stat(folder + '/' + name).mode))
+          module.FS.unlink(folder + '/' + name);
+    },
+    // Every file below `folder`.
+    Files(folder) {
+      const found = [];
+      const walk = (at) => {
+        for (const name of module.FS.readdir(at)) {
+          if (name === '.' || name === '..') continue;
+          const path = at + '/' + name;
+          if (module.FS.isDir(module.FS.stat(path).mode)) walk(path); else found.push(path);
+        }
+      };
+      if (module.FS.analyzePath(folder).exists) walk(folder);
+      return found;
+    },
   };
 })();

@@ -37,7 +37,7 @@ async function OpenBytes(name, bytes, handle) {
   const path = ModulePath(name);
   Core.WriteFile(path, bytes);
   if (handle) handles.set(path, handle);
-  Core.Open(path);
+  try { Core.Open(path); } finally { Core.Forget(path); }
   Refresh();
 }
 
@@ -60,7 +60,8 @@ async function Open() {
 
 // Copies the module's file the document has just written to the user's.
 async function WriteOut(path) {
-  const bytes = Core.ReadFile(path);
+  let bytes;
+  try { bytes = Core.ReadFile(path); } finally { Core.Forget(path); }
   const handle = handles.get(path);
   if (handle) {
     try {
@@ -90,6 +91,7 @@ async function Save() {
   const result = Core.Save();
   if (result === 'written') await WriteOut(CurrentFile());
   else if (result === 'name wanted') await SaveAs();
+  else if (result === 'failed') Core.Forget(CurrentFile());
 }
 
 async function SaveAs() {
@@ -104,6 +106,7 @@ async function SaveAs() {
   const path = ModulePath(name);
   if (handle) handles.set(path, handle);
   if (Core.SaveAs(path)) await WriteOut(path);
+  else Core.Forget(path);
 }
 
 // A program dropped onto the page opens.

@@ -148,7 +148,10 @@ On(document, 'focusin', (e) => {
 
 const typedKeys = new Set(['Backspace', 'Tab', 'Enter', 'Escape']);
 const Kept = (field, text, room) => Core.Kept(field, text, room);
+// Every change of a cell's text, however it came (keys, an input method,
+// voice, a paste or a drop), marks the program changed and stops the console.
 function StoreProgramCell(input) {
+  Core.ProgramKeyPress();
   const r = +input.dataset.row, c = +input.dataset.col;
   const kept = Kept(c, input.value, Core.FieldRoomOf(r, c));
   if (kept !== input.value) {
@@ -220,6 +223,7 @@ On(memoryGrid, 'input', (e) => {
   const input = e.target;
   if (!input.dataset.row) return;
   Core.SetCellText(+input.dataset.row, input.value);
+  shownCounts[+input.dataset.row] = null;  // it shows the typed text until the hole's count is written back
 });
 // A click selects the cell's whole text, so typing replaces it.
 On(memoryGrid, 'mouseup', (e) => { if (e.target.dataset.row) e.target.select(); });

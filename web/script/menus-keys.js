@@ -68,7 +68,7 @@ On(document, 'mousedown', (e) => { if (!e.target.closest('#MainMenu')) CloseMenu
 const columns = [
   () => programCells[current.program[0]][current.program[1]],
   () => memoryCells[current.memory],
-  () => $('ButtonClose'),
+  () => $('SpinEditStart'),
 ];
 On(document, 'keydown', (e) => {
   if (boxes.length) return;

@@ -58,6 +58,8 @@ const testHook = {
   ShiftJis,
   ColumnOf,
   CellBytes: (line, field) => Core.TextBytes(line, field),
+  // The files the module holds (none once a file is read or written).
+  ModuleFiles: () => Core.Files('/files'),
   // A run of the steps-each text with its slices back to back, never
   // handing the browser its turn: the module's own speed.
   RunBackToBack(stepsEach) {

@@ -59,6 +59,23 @@ test('Save of an opened example writes the bytes of its file', async () => {
   assert.equal(await page.evaluate(() => document.getElementById('Boxes').hidden), true);
 });
 
+test('the module keeps no file once it is read or written', async () => {
+  // Five opens of a 10 MB file, and a save of what the last one read.
+  const large = Buffer.concat([Buffer.from('I\t1\t'), Buffer.alloc(10 << 20, 'A')]);
+  for (let i = 0; i < 5; ++i) {
+    const path = join(scratch, `large${i}.sek`);
+    await writeFile(path, large);
+    await OpenFile(page, path);
+    assert.deepEqual(await page.evaluate(() => window.sekiranTest.ModuleFiles()), []);
+  }
+  await cell(page, 1, 1).click();
+  await page.keyboard.press('Enter');
+  const download = page.waitForEvent('download');
+  await Menu(page, 'MenuFile', 'SubMenuSave');
+  await download;
+  assert.deepEqual(await page.evaluate(() => window.sekiranTest.ModuleFiles()), []);
+});
+
 test('a file whose lines end in LF reads as lines', async () => {
   const path = join(scratch, 'lf.sek');
   await writeFile(path, 'I\t1\nI\t1\tsecond\nJ\t.-2\n');

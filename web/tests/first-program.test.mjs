@@ -66,6 +66,8 @@ test('the page carries the window\'s accessible names, and its keys work as the 
     await page.keyboard.press('F6');
     assert.equal(await column(), expected);
   }
+  // Into the console it lands on the start line, not on 終了, which Enter would press.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'SpinEditStart');
   await page.keyboard.press('Shift+F6');
   assert.equal(await column(), 'memory');
   // Alt+S presses Prepare without moving the focus, so the typed count

@@ -54,8 +54,9 @@ export async function Launch() {
 // A fresh page on the site, its core started. `pickers: false` hides the
 // File System Access API, so files go through the file input and downloads.
 // `init(arg)` runs in the page before its scripts.
-export async function OpenPage(browser, url, { pickers = false, hash = '', init, arg } = {}) {
-  const context = await browser.newContext({ acceptDownloads: true });
+// `context` adds options of the browser context (a viewport, touch, permissions).
+export async function OpenPage(browser, url, { pickers = false, hash = '', init, arg, context: options = {} } = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
   const page = await context.newPage();
   if (!pickers)
     await page.addInitScript(() => { delete window.showOpenFilePicker; delete window.showSaveFilePicker; });
