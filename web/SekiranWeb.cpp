@@ -44,9 +44,6 @@ namespace {
 // calling it again continues at that very yield.
 struct HandBack {};
 
-// The text of an error that is not the standard library's.
-constexpr const char* UnknownError = "予期しないエラー";
-
 // How long a run may go on before a yield gives the browser its turn.
 constexpr double SliceMs = 8.0;
 
@@ -373,7 +370,8 @@ EMSCRIPTEN_KEEPALIVE int ResumeRun()
         return RunFailed;
     } catch (...) {
         runs.pop_back();
-        PageErrorReport(ErrorReportText(UnknownError).c_str());
+        // An error that is not the standard library's.
+        PageErrorReport(ErrorReportText(sekiran::Text(TextId::PageUnknownError)).c_str());
         return RunFailed;
     }
     runs.pop_back();

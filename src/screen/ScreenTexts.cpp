@@ -88,6 +88,7 @@ constexpr ScreenText Texts[] = {
      "このページのリンクにプログラムとメモリーを入れました（アドレス欄のリンクをコピーしてください）:\n%1"},
     {TextId::PageLinkUnreadable, "PageLinkUnreadable", "リンクからプログラムを読めませんでした。空のプログラムで始めます。"},
     {TextId::PageFileAccessDenied, "PageFileAccessDenied", "ファイルへのアクセスが拒否されました"},
+    {TextId::PageUnknownError, "PageUnknownError", "予期しないエラー"},
 };
 // clang-format on
 
@@ -99,7 +100,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "one row for each TextId, in its order");
-static_assert(std::size(Texts) == static_cast<std::size_t>(TextId::PageFileAccessDenied) + 1);
+static_assert(std::size(Texts) == static_cast<std::size_t>(TextId::PageUnknownError) + 1);
 
 }  // namespace
 

@@ -82,6 +82,7 @@ enum class TextId {
     PageLinkNotCopied,
     PageLinkUnreadable,
     PageFileAccessDenied,
+    PageUnknownError,
 };
 
 struct ScreenText {
