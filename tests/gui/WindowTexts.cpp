@@ -114,6 +114,8 @@ struct CellCase {
     const char* Kind;  // "type": key by key; "paste": from the clipboard
     int Column;        // 1 operation, 2 operand, 3 comment
     QString Text;
+    // The bytes the cell holds before, as read from a file; the text comes in at its end.
+    QByteArray Held = {};
 };
 
 QString Hex(const std::string& bytes)
@@ -143,15 +145,23 @@ QJsonArray CellCases(TFormSekiran& form)
         {"paste", 3, QString(300, u'c')},
         {"paste", 3, QString(200, QChar(0x3042))},
         {"paste", 3, QString("a") + QChar(0xD83D) + QChar(0xDE00) + QString(300, QChar(0x00E9)) + "b"},
+        // A byte that is no Shift-JIS shows as U+FFFD; what comes in beside it passes the rule, not it.
+        {"type", 3, QStringLiteral("xé"), QByteArray("\x80") + "b"},
+        {"paste", 2, QStringLiteral("1é"), QByteArray("\x82")},
     };
     auto* grid = form.findChild<EditingGrid*>("StringGridProgram");
     QJsonArray out;
     int row = 0;
     for (const CellCase& c : cases) {
         ++row;
+        if (!c.Held.isEmpty()) {
+            form.Machine().Program.SetText(row, Field(c.Column), c.Held.toStdString());
+            form.RefreshFromMachine();
+        }
         grid->setFocus();
         grid->SetCurrentCell(row, c.Column);
         QWidget* editor = grid->Editor();
+        QTest::keyClick(editor, Qt::Key_End);
         if (QString(c.Kind) == "type") {
             // One key per character, a surrogate pair as one, as an input method gives it.
             for (qsizetype i = 0; i < c.Text.size();) {
@@ -168,6 +178,7 @@ QJsonArray CellCases(TFormSekiran& form)
         result["row"] = row;
         result["column"] = c.Column;
         result["text"] = c.Text;
+        result["held"] = QString::fromLatin1(c.Held.toHex().toUpper());
         result["bytes"] = Hex(form.Machine().Program.Text(row, Field(c.Column)));
         out.append(result);
     }

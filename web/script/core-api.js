@@ -51,6 +51,7 @@ const Core = (() => {
     // The program table.
     Text(line, field) { return ReturnedText(module._Text(line, field)); },
     TextBytes(line, field) { return Returned(module._Text(line, field)); },
+    SetTextBytes(line, field, bytes) { WithBytes(bytes, (p, n) => module._SetText(line, field, p, n)); },
     SetText(line, field, text) { WithText(text, (p, n) => module._SetText(line, field, p, n)); },
     FieldRoomOf(line, field) { return module._FieldRoomOf(line, field); },
     // What a cell of `field` keeps of a typed or pasted `text` in `room`

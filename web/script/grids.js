@@ -150,14 +150,23 @@ const typedKeys = new Set(['Backspace', 'Tab', 'Enter', 'Escape']);
 const Kept = (field, text, room) => Core.Kept(field, text, room);
 // Every change of a cell's text, however it came (keys, an input method,
 // voice, a paste or a drop), marks the program changed and stops the console.
-function StoreProgramCell(input) {
+// Only what came in passes the cell's rule, as in the window: the text
+// around it stays as the cell showed it (`held`; a byte read from a file that
+// is no Shift-JIS shows as U+FFFD and stays).
+function StoreProgramCell(input, held) {
   Core.ProgramKeyPress();
   const r = +input.dataset.row, c = +input.dataset.col;
-  const kept = Kept(c, input.value, Core.FieldRoomOf(r, c));
-  if (kept !== input.value) {
-    const at = Math.min(input.selectionStart, kept.length);
+  const now = input.value;
+  let start = 0, end = 0;
+  while (start < held.length && start < now.length && held[start] === now[start]) ++start;
+  while (end < held.length - start && end < now.length - start &&
+    held[held.length - 1 - end] === now[now.length - 1 - end]) ++end;
+  const head = now.slice(0, start), tail = now.slice(now.length - end);
+  const inserted = Kept(c, now.slice(start, now.length - end), Core.FieldRoomOf(r, c) - ShiftJis.Encode(head + tail).length);
+  const kept = head + inserted + tail;
+  if (kept !== now) {
     input.value = kept;
-    input.setSelectionRange(at, at);
+    input.setSelectionRange(head.length + inserted.length, head.length + inserted.length);
   }
   Core.SetText(r, c, kept);
 }
@@ -166,18 +175,30 @@ On(programGrid, 'keydown', (e) => {
   if ((e.key.length === 1 || typedKeys.has(e.key)) && !e.isComposing) Core.ProgramKeyPress();
 });
 On(programGrid, 'compositionend', () => Core.ProgramKeyPress());
-On(programGrid, 'input', (e) => { if (e.target.dataset.row) StoreProgramCell(e.target); });
+// What the cell showed before the change an input event reports.
+let shownBeforeInput = null;
+On(programGrid, 'beforeinput', (e) => {
+  shownBeforeInput = e.target.dataset.row ? { input: e.target, text: e.target.value } : null;
+});
+On(programGrid, 'input', (e) => {
+  const input = e.target;
+  if (!input.dataset.row) return;
+  const before = shownBeforeInput?.input === input ? shownBeforeInput.text : Core.Text(+input.dataset.row, +input.dataset.col);
+  shownBeforeInput = null;
+  StoreProgramCell(input, before);
+});
 On(programGrid, 'paste', (e) => {
   const input = e.target;
   if (!input.dataset.row) return;
   e.preventDefault();
   const r = +input.dataset.row, c = +input.dataset.col;
+  const held = input.value;
   const before = input.value.slice(0, input.selectionStart), after = input.value.slice(input.selectionEnd);
   const room = Core.FieldRoomOf(r, c) - ShiftJis.Encode(before + after).length;
   const pasted = Kept(c, e.clipboardData.getData('text/plain'), Math.max(0, room));
   input.value = before + pasted + after;
   input.setSelectionRange(before.length + pasted.length, before.length + pasted.length);
-  StoreProgramCell(input);
+  StoreProgramCell(input, held);
 });
 
 // Tab, Shift+Tab and the arrow keys move between the cells of a grid.

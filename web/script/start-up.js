@@ -58,6 +58,11 @@ const testHook = {
   ShiftJis,
   ColumnOf,
   CellBytes: (line, field) => Core.TextBytes(line, field),
+  // A cell holding bytes as a file gave them, shown at once.
+  SetCellBytes(line, field, bytes) {
+    Core.SetTextBytes(line, field, Uint8Array.from(bytes));
+    RefreshProgram();
+  },
   // The files the module holds (none once a file is read or written).
   ModuleFiles: () => Core.Files('/files'),
   // A run of the steps-each text with its slices back to back, never

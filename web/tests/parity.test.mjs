@@ -77,7 +77,11 @@ test('a program cell keeps of typed and pasted texts the bytes the window\'s cel
   const hex = (bytes) => [...bytes].map((b) => b.toString(16).toUpperCase().padStart(2, '0')).join('');
   const differences = [];
   for (const c of desktop.cells) {
+    if (c.held)
+      await page.evaluate(([r, col, held]) => window.sekiranTest.SetCellBytes(r, col, held.match(/../g).map((x) => parseInt(x, 16))),
+        [c.row, c.column, c.held]);
     await cell(page, c.row, c.column).click();
+    await page.keyboard.press('End');
     if (c.kind === 'type') {
       await page.keyboard.type(c.text);
     } else {
