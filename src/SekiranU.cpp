@@ -32,6 +32,7 @@
 #include "screen/ConsoleText.h"
 #include "screen/ErrorReportText.h"
 #include "screen/ProgramTitle.h"
+#include "screen/ScreenTexts.h"
 #include "text/ShiftJis.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/DialogPopups.h"
@@ -434,10 +435,10 @@ bool TFormSekiran::KeepEmergencyCopy() noexcept
         const std::string path = WriteEmergencyCopy(machine_.Program, document_.FileName());
         emergencyCopies_.push_back(path);
         emergencyCopied_ = std::move(text);
-        std::fprintf(stderr, "sekiran: 保存されていないプログラムを %s に残しました\n", path.c_str());
+        std::fprintf(stderr, "sekiran: %s\n", TextWith(TextId::EmergencyCopyKept, path).c_str());
         return true;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "sekiran: 保存されていないプログラムを残せませんでした: %s\n", error.what());
+        std::fprintf(stderr, "sekiran: %s\n", TextWith(TextId::EmergencyCopyFailed, error.what()).c_str());
         return false;
     }
 }

@@ -78,6 +78,9 @@ constexpr ScreenText Texts[] = {
      "保存されなかったプログラムの緊急コピーが次のフォルダーにあります。"
      "「ファイル」の「開く」で開けます。\n\n%1\n\n%2"},
     {TextId::EmergencyCopiesMore, "EmergencyCopiesMore", "ほか %1 件"},
+    // Told on standard error where the window can ask nothing any more.
+    {TextId::EmergencyCopyKept, "EmergencyCopyKept", "保存されていないプログラムを %1 に残しました"},
+    {TextId::EmergencyCopyFailed, "EmergencyCopyFailed", "保存されていないプログラムを残せませんでした: %1"},
     {TextId::ConvertersMissing, "ConvertersMissing", "%1。\nプログラムを起動できません。"},
     {TextId::PageApplicationTitle, "PageApplicationTitle", "Sekiran"},
     {TextId::PageMenuBarName, "PageMenuBarName", "メニュー"},

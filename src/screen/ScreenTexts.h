@@ -72,6 +72,8 @@ enum class TextId {
     OpenLeftCopyQuestion,
     EmergencyCopiesLeft,
     EmergencyCopiesMore,
+    EmergencyCopyKept,
+    EmergencyCopyFailed,
     ConvertersMissing,
     // The page's own: what the window has no counterpart of.
     PageApplicationTitle,
