@@ -1,6 +1,7 @@
 // What the page shows as the window does, from the core's screen table: every
-// text by its id (index.html names them in data-text, data-title and
-// data-name), the grids' sizes and the limits. Filled in once the module has loaded.
+// text by its id (index.html names them in data-text, data-caption,
+// data-title and data-name), the grids' sizes and the limits. Filled in once
+// the module has loaded.
 const Screen = { texts: {}, programWidths: [], memoryWidths: [], lastLine: 0, lastHole: 0, defaultStepsEach: 0,
   mostStones: 0, designText: '' };
 function ScreenText(id) {
@@ -26,14 +27,14 @@ function ShowCaption(element, caption) {
   element.append(caption.slice(0, at), letter, caption.slice(at + 2));
   element.dataset.key = caption[at + 1].toLowerCase();
 }
-// A panel's caption: its own text, or its label's.
-function ShowPanelCaption(panel, caption, shown = panel) { shown.textContent = caption; }
+// A panel's caption: its label's text where it has one, else its own.
+function ShowPanelCaption(panel, caption) { (panel.querySelector('label') || panel).textContent = caption; }
 function ApplyScreen() {
   Object.assign(Screen, Core.Screen());
   document.title = ScreenText('WindowTitle');
   for (const element of document.querySelectorAll('[data-text]')) ShowCaption(element, ScreenText(element.dataset.text));
   for (const element of document.querySelectorAll('[data-caption]'))
-    ShowPanelCaption(element, ScreenText(element.dataset.caption), element.querySelector('label') || element);
+    ShowPanelCaption(element, ScreenText(element.dataset.caption));
   for (const element of document.querySelectorAll('[data-title]')) element.title = ScreenText(element.dataset.title);
   for (const element of document.querySelectorAll('[data-name]:not(.grid)'))
     element.setAttribute('aria-label', ScreenText(element.dataset.name));
