@@ -23,16 +23,18 @@
 #include "files/LeftEmergencyCopies.h"
 #include "files/ProgramFile.h"
 #include "gui/ApplicationTitle.h"
-#include "gui/ConsoleText.h"
 #include "gui/DroppedFile.h"
-#include "gui/ErrorReportText.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/PastedText.h"
 #include "gui/ProgramGridModel.h"
-#include "gui/ProgramTitle.h"
 #include "gui/RefreshScheduler.h"
 #include "gui/ShiftJisText.h"
+#include "gui/ShownText.h"
 #include "machine/Errors.h"
+#include "screen/ConsoleText.h"
+#include "screen/ErrorReportText.h"
+#include "screen/ProgramTitle.h"
+#include "screen/ScreenTexts.h"
 #include "text/ShiftJis.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/DialogPopups.h"
@@ -227,8 +229,7 @@ void TFormSekiran::ShowConsoleState(ConsoleState state)
 
 void TFormSekiran::ShowOperandMessage()
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("不適切なオペランド"), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), ShownText(TextId::OperandMessage), QMessageBox::Ok, this);
     RunModal(box);
 }
 
@@ -300,11 +301,12 @@ void TFormSekiran::ShowFileName(const std::string& fileName)
 
 SaveAnswer TFormSekiran::AskConfirmation(const QString& question, SaveAnswer defaultAnswer)
 {
-    ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("確認"), question, QMessageBox::NoButton, this);
+    ScreenCentredMessageBox box(QMessageBox::Question, ShownText(TextId::ConfirmCaption), question,
+                                QMessageBox::NoButton, this);
     // One role for all three keeps them in this order on every platform.
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::ActionRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::ActionRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::ActionRole);
+    QPushButton* yes = box.addButton(ShownText(TextId::AnswerYes), QMessageBox::ActionRole);
+    QPushButton* no = box.addButton(ShownText(TextId::AnswerNo), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(ShownText(TextId::AnswerCancel), QMessageBox::ActionRole);
     box.setDefaultButton(defaultAnswer == SaveAnswer::Yes ? yes : no);
     box.setEscapeButton(cancel);
     RunModal(box);
@@ -317,25 +319,21 @@ SaveAnswer TFormSekiran::AskConfirmation(const QString& question, SaveAnswer def
 
 SaveAnswer TFormSekiran::AskSave()
 {
-    return AskConfirmation(QStringLiteral("現在のプログラムを保存しますか"), SaveAnswer::Yes);
+    return AskConfirmation(ShownText(TextId::SaveQuestion), SaveAnswer::Yes);
 }
 
 bool TFormSekiran::AskOverwriteChanged(const std::string& fileName)
 {
     // Enter keeps the other program's change: overwriting it takes a choice.
-    return AskConfirmation(QStringLiteral("「%1」は、読み込みまたは保存の後にほかのプログラムで変更されています。"
-                                          "上書きしますか")
-                               .arg(PathText(fileName)),
-                           SaveAnswer::No) == SaveAnswer::Yes;
+    return AskConfirmation(ShownText(TextId::OverwriteChangedQuestion).arg(PathText(fileName)), SaveAnswer::No) ==
+           SaveAnswer::Yes;
 }
 
 bool TFormSekiran::AskWriteWithoutCopy(const std::string& fileName)
 {
     // Enter writes nothing: risking the old content takes a choice.
-    return AskConfirmation(QStringLiteral("「%1」は読み出せないため、古い内容の控えを残せません。"
-                                          "書き込みが途中で止まると、古い内容は失われます。上書きしますか")
-                               .arg(PathText(fileName)),
-                           SaveAnswer::No) == SaveAnswer::Yes;
+    return AskConfirmation(ShownText(TextId::WriteWithoutCopyQuestion).arg(PathText(fileName)), SaveAnswer::No) ==
+           SaveAnswer::Yes;
 }
 
 SaveAnswer TFormSekiran::AskOpenLeftCopy(const std::string& fileName, const LeftCopy& copy)
@@ -343,27 +341,20 @@ SaveAnswer TFormSekiran::AskOpenLeftCopy(const std::string& fileName, const Left
     const QString made =
         QDateTime::fromSecsSinceEpoch(copy.Made.tv_sec).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // Older than the file, the copy may be older than what the save did write: Enter opens the file.
-    const QString since = copy.OlderThanFile
-                              ? QStringLiteral("「%1」はその後に書き込まれています。"
-                                               "その保存が最後まで済んでいれば、「%1」のほうが新しい内容です。")
-                                    .arg(PathText(fileName))
-                              : QString();
-    return AskConfirmation(QStringLiteral("「%1」の保存が途中で止まったときの古い内容の控え「%2」が残っています。"
-                                          "控えは %3 に、その保存の前の内容から作られました。%4"
-                                          "控えを開きますか（はい: 控えの内容を「%1」の変更として開きます。"
-                                          "いいえ: 「%1」を開きます）")
-                               .arg(PathText(fileName), PathText(copy.Path), made, since),
-                           copy.OlderThanFile ? SaveAnswer::No : SaveAnswer::Yes);
+    const QString since =
+        copy.OlderThanFile ? ShownText(TextId::LeftCopyFileWrittenSince).arg(PathText(fileName)) : QString();
+    return AskConfirmation(
+        ShownText(TextId::OpenLeftCopyQuestion).arg(PathText(fileName), PathText(copy.Path), made, since),
+        copy.OlderThanFile ? SaveAnswer::No : SaveAnswer::Yes);
 }
 
 bool TFormSekiran::WaitForOtherSave(const std::string& fileName)
 {
     if (!waitBox_) {
         waitBox_ = new QMessageBox(QMessageBox::Information, ApplicationTitle(),
-                                   QStringLiteral("「%1」にはほかのプログラムが書き込み中です。終わるのを待っています")
-                                       .arg(PathText(fileName)),
+                                   ShownText(TextId::OtherSaveWaiting).arg(PathText(fileName)),
                                    QMessageBox::NoButton, this);
-        waitBox_->setEscapeButton(waitBox_->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole));
+        waitBox_->setEscapeButton(waitBox_->addButton(ShownText(TextId::AnswerCancel), QMessageBox::RejectRole));
         // Modal without a loop of its own: the window takes no command while the save waits.
         waitBox_->setWindowModality(Qt::ApplicationModal);
         waitCancelled_ = false;
@@ -402,9 +393,9 @@ std::optional<std::string> TFormSekiran::ChoosePath(RememberingFileDialog& dialo
 std::optional<std::string> TFormSekiran::ChooseOpenPath()
 {
     if (!OpenDialog) {
-        OpenDialog = new RememberingFileDialog(
-            "OpenDialog", QFileDialog::AcceptOpen,
-            {QStringLiteral("sekiran ファイル (*.sek)"), QStringLiteral("すべてのファイル (*)")}, this);
+        OpenDialog =
+            new RememberingFileDialog("OpenDialog", QFileDialog::AcceptOpen,
+                                      {ShownText(TextId::OpenFilterProgram), ShownText(TextId::OpenFilterAll)}, this);
         OpenDialog->setDefaultSuffix("sek");
     }
     return ChoosePath(*OpenDialog);
@@ -413,9 +404,9 @@ std::optional<std::string> TFormSekiran::ChooseOpenPath()
 std::optional<std::string> TFormSekiran::ChooseSavePath(const std::string& offered)
 {
     if (!SaveDialog) {
-        SaveDialog = new RememberingFileDialog(
-            "SaveDialog", QFileDialog::AcceptSave,
-            {QStringLiteral("Sekiranプログラム (*.sek)"), QStringLiteral("すべてのプログラム (*)")}, this);
+        SaveDialog =
+            new RememberingFileDialog("SaveDialog", QFileDialog::AcceptSave,
+                                      {ShownText(TextId::SaveFilterProgram), ShownText(TextId::SaveFilterAll)}, this);
         SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
         SaveDialog->setDefaultSuffix("sek");
     }
@@ -489,10 +480,10 @@ bool TFormSekiran::KeepEmergencyCopy() noexcept
         const std::string path = WriteEmergencyCopy(machine_.Program, document_.FileName());
         emergencyCopies_.push_back(path);
         emergencyCopied_ = std::move(text);
-        std::fprintf(stderr, "sekiran: 保存されていないプログラムを %s に残しました\n", path.c_str());
+        std::fprintf(stderr, "sekiran: %s\n", TextWith(TextId::EmergencyCopyKept, path).c_str());
         return true;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "sekiran: 保存されていないプログラムを残せませんでした: %s\n", error.what());
+        std::fprintf(stderr, "sekiran: %s\n", TextWith(TextId::EmergencyCopyFailed, error.what()).c_str());
         return false;
     }
 }
@@ -523,10 +514,9 @@ void TFormSekiran::AnnounceEmergencyCopies()
     for (std::size_t i = 0; i < left.Names.size() && i < namesShown; ++i)
         names << QFile::decodeName(QByteArray::fromStdString(left.Names[i]));
     if (left.Names.size() > namesShown)
-        names << QStringLiteral("ほか %1 件").arg(left.Names.size() - namesShown);
+        names << ShownText(TextId::EmergencyCopiesMore).arg(left.Names.size() - namesShown);
     QMessageBox box(QMessageBox::Information, ApplicationTitle(),
-                    QStringLiteral("保存されなかったプログラムの緊急コピーが次のフォルダーにあります。"
-                                   "「ファイル」の「開く」で開けます。\n\n%1\n\n%2")
+                    ShownText(TextId::EmergencyCopiesLeft)
                         .arg(QFile::decodeName(QByteArray::fromStdString(left.Folder)), names.join('\n')),
                     QMessageBox::Ok, this);
     RunModal(box);

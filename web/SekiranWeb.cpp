@@ -3,7 +3,9 @@
 // them), messages and file names as UTF-8.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,13 +13,17 @@
 
 #include "files/Document.h"
 #include "files/ProgramFile.h"
-#include "gui/ConsoleText.h"
-#include "gui/ErrorReportText.h"
-#include "gui/ProgramTitle.h"
 #include "machine/CheckedArithmetic.h"
 #include "machine/Errors.h"
+#include "machine/Limits.h"
 #include "machine/Machine.h"
 #include "run/RunControl.h"
+#include "screen/CellInput.h"
+#include "screen/ConsoleText.h"
+#include "screen/ErrorReportText.h"
+#include "screen/Grids.h"
+#include "screen/ProgramTitle.h"
+#include "screen/ScreenTexts.h"
 
 using namespace sekiran;
 
@@ -37,9 +43,6 @@ namespace {
 // machine's step count and keeps its pause request in the run control, so
 // calling it again continues at that very yield.
 struct HandBack {};
-
-// The text of an error that is not the standard library's.
-constexpr const char* UnknownError = "予期しないエラー";
 
 // How long a run may go on before a yield gives the browser its turn.
 constexpr double SliceMs = 8.0;
@@ -152,6 +155,77 @@ EMSCRIPTEN_KEEPALIVE int OutSize()
     return static_cast<int>(out.size());
 }
 
+// What the page shows as the window does: the texts of the screen's table
+// by index (ScreenTextName gives the id that index.html names it by), the
+// row numbers, the column widths and the limits.
+EMSCRIPTEN_KEEPALIVE int ScreenTextCount()
+{
+    return static_cast<int>(ScreenTexts().size());
+}
+EMSCRIPTEN_KEEPALIVE const char* ScreenTextName(int index)
+{
+    return Out(ScreenTexts()[static_cast<std::size_t>(index)].Name);
+}
+EMSCRIPTEN_KEEPALIVE const char* ScreenTextOf(int index)
+{
+    return Out(ScreenTexts()[static_cast<std::size_t>(index)].Text);
+}
+EMSCRIPTEN_KEEPALIVE const char* DesignText()
+{
+    return Out(ConsoleDesignText);
+}
+EMSCRIPTEN_KEEPALIVE const char* RowNumber(int row)
+{
+    return Out(RowNumberText(row));
+}
+// grid: 0 the program table, 1 the memory table; column 0 is the row numbers'.
+EMSCRIPTEN_KEEPALIVE int ColumnWidth(int grid, int column)
+{
+    if (grid == 0)
+        return ProgramColumnWidths.at(static_cast<std::size_t>(column));
+    return MemoryColumnWidths.at(static_cast<std::size_t>(column));
+}
+EMSCRIPTEN_KEEPALIVE int ColumnCount(int grid)
+{
+    return static_cast<int>(grid == 0 ? ProgramColumnWidths.size() : MemoryColumnWidths.size());
+}
+EMSCRIPTEN_KEEPALIVE int LastLine()
+{
+    return MachineLimits::LastLine;
+}
+EMSCRIPTEN_KEEPALIVE int LastHole()
+{
+    return MachineLimits::LastHole;
+}
+EMSCRIPTEN_KEEPALIVE double DefaultStepsEach()
+{
+    return MachineLimits::DefaultStepsEach;
+}
+EMSCRIPTEN_KEEPALIVE double MostStones()
+{
+    return std::numeric_limits<std::uint32_t>::max();
+}
+
+// What a program cell of `field` keeps of a typed or pasted text, given as
+// each character's CP932 bytes after a byte of their length (0 for a
+// character CP932 lacks): one byte for each character kept ('1') or left
+// out ('0'), and none for those after the first that stops the text.
+EMSCRIPTEN_KEEPALIVE const char* KeptCharacters(int field, int room, const char* data, int size)
+{
+    CellInput input(Field(field), static_cast<std::size_t>(room < 0 ? 0 : room));
+    std::string kept;
+    for (int i = 0; i < size;) {
+        const int length = static_cast<unsigned char>(data[i]);
+        const std::string_view bytes(data + i + 1, static_cast<std::size_t>(std::min(length, size - i - 1)));
+        i += 1 + length;
+        const CellInput::Take take = input.Next(bytes);
+        if (take == CellInput::Take::Stop)
+            break;
+        kept += take == CellInput::Take::Keep ? '1' : '0';
+    }
+    return Out(std::move(kept));
+}
+
 // The program table.
 EMSCRIPTEN_KEEPALIVE const char* Text(int line, int field)
 {
@@ -164,10 +238,6 @@ EMSCRIPTEN_KEEPALIVE void SetText(int line, int field, const char* data, int siz
 EMSCRIPTEN_KEEPALIVE int FieldRoomOf(int line, int field)
 {
     return static_cast<int>(FieldRoom(machine.Program.Line(line), Field(field)));
-}
-EMSCRIPTEN_KEEPALIVE int FieldHolds(int field, int c)
-{
-    return FieldCanHold(Field(field), static_cast<char32_t>(c));
 }
 // A character typed into the program table.
 EMSCRIPTEN_KEEPALIVE void ProgramKeyPress()
@@ -300,7 +370,8 @@ EMSCRIPTEN_KEEPALIVE int ResumeRun()
         return RunFailed;
     } catch (...) {
         runs.pop_back();
-        PageErrorReport(ErrorReportText(UnknownError).c_str());
+        // An error that is not the standard library's.
+        PageErrorReport(ErrorReportText(sekiran::Text(TextId::PageUnknownError)).c_str());
         return RunFailed;
     }
     runs.pop_back();

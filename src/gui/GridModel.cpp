@@ -2,13 +2,9 @@
 
 #include <utility>
 
-#include "machine/NumberFormat.h"
+#include "screen/Grids.h"
 
 namespace sekiran {
-
-namespace {
-constexpr int RowNumberWidth = 6;
-}  // namespace
 
 GridModel::GridModel(int rows, QStringList columnHeaders, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), columnHeaders_(std::move(columnHeaders))
@@ -30,7 +26,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < columnHeaders_.size() ? columnHeaders_[section] : QVariant();
-    return QString::fromStdString(FormatNumber(section + 1, RowNumberWidth));
+    return QString::fromStdString(RowNumberText(section + 1));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const

@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "gui/ConsoleText.h"
 #include "gui/MemoryGridModel.h"
 #include "gui/ProgramGridModel.h"
+#include "gui/ShownText.h"
 #include "machine/Limits.h"
+#include "screen/ConsoleText.h"
+#include "screen/Grids.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/EditingGrid.h"
 #include "widgets/MnemonicButton.h"
@@ -88,7 +90,7 @@ void TFormSekiran::BuildWindow()
 {
     InstallFontSubstitutes();
     setObjectName("FormSekiran");
-    setWindowTitle(QStringLiteral("原始計算器　Sekiran"));
+    setWindowTitle(ShownText(TextId::WindowTitle));
     setFont(Face(PGothic, 12));
     // Files dropped anywhere open (TFormSekiran::FileDragEvent): a drop where
     // no control takes one comes to the window.
@@ -123,7 +125,7 @@ void TFormSekiran::BuildPanels()
     PanelMemory->setFont(Face(Gothic, 19));
     PanelMemoryTop = new CaptionPanel("PanelMemoryTop");
     PanelMemoryTop->resize(PanelMemoryTop->width(), TitleHeight);
-    PanelMemoryTop->SetCaption(QStringLiteral("メモリー"));
+    PanelMemoryTop->SetCaption(ShownText(TextId::PanelMemoryTop));
     StringGridMemory = new EditingGrid("StringGridMemory");
     memoryModel_ = new MemoryGridModel(machine_.Memory, this);
     StringGridMemory->setModel(memoryModel_);
@@ -144,16 +146,15 @@ void TFormSekiran::BuildPanels()
 void TFormSekiran::BuildConsole()
 {
     PanelConsole =
-        TopPanel("PanelConsole", TitleHeight, QStringLiteral("コンソール"), Qt::AlignCenter, QString(), PanelMain);
+        TopPanel("PanelConsole", TitleHeight, ShownText(TextId::PanelConsole), Qt::AlignCenter, QString(), PanelMain);
     PanelConsole->setFont(Face(PGothic, 19));
-    PanelStart = TopPanel("PanelStart", TitleHeight, QStringLiteral("　開始行"), Qt::AlignLeft,
-                          QStringLiteral("プログラムを開始する行番号"), PanelMain);
-    PanelGyouNo = TopPanel("PanelGyouNo", TitleHeight, QStringLiteral("　実行行"), Qt::AlignLeft,
-                           QStringLiteral("次に実行する行番号"), PanelMain);
-    PanelStep = TopPanel("PanelStep", TitleHeight, QStringLiteral("　ステップ"), Qt::AlignLeft,
-                         QStringLiteral("今まで実行したステップ数"), PanelMain);
-    PanelJikkou =
-        TopPanel("PanelJikkou", 229, QStringLiteral("ステップずつ　　"), Qt::AlignRight, QString(), PanelMain);
+    PanelStart = TopPanel("PanelStart", TitleHeight, ShownText(TextId::PanelStart), Qt::AlignLeft,
+                          ShownText(TextId::PanelStartHint), PanelMain);
+    PanelGyouNo = TopPanel("PanelGyouNo", TitleHeight, ShownText(TextId::PanelGyouNo), Qt::AlignLeft,
+                           ShownText(TextId::PanelGyouNoHint), PanelMain);
+    PanelStep = TopPanel("PanelStep", TitleHeight, ShownText(TextId::PanelStep), Qt::AlignLeft,
+                         ShownText(TextId::PanelStepHint), PanelMain);
+    PanelJikkou = TopPanel("PanelJikkou", 229, ShownText(TextId::PanelJikkou), Qt::AlignRight, QString(), PanelMain);
     PanelJikkou->setFont(Face(PMincho, 16));
 
     // Fixed positions are given for a console column 200 pixels wide; the
@@ -183,13 +184,13 @@ void TFormSekiran::BuildConsole()
         void (TFormSekiran::*Click)();
     };
     const ButtonDesign buttons[] = {
-        {ButtonStandBy, "ButtonStandBy", QStringLiteral("開始準備 (&S)"), QStringLiteral("開始行→実行行，０→ステップ"),
-         13, &TFormSekiran::ButtonStandByClick},
-        {ButtonTrace, "ButtonTrace", QStringLiteral("１行実行 (&T)"), QStringLiteral("１行だけ実行する"), 61,
+        {ButtonStandBy, "ButtonStandBy", ShownText(TextId::ButtonStandBy), ShownText(TextId::ButtonStandByHint), 13,
+         &TFormSekiran::ButtonStandByClick},
+        {ButtonTrace, "ButtonTrace", ShownText(TextId::ButtonTrace), ShownText(TextId::ButtonTraceHint), 61,
          &TFormSekiran::ButtonTraceClick},
-        {ButtonRun, "ButtonRun", QStringLiteral("連続実行 (&R)"),
-         QStringLiteral("命令が空白の行で停止するまで実行する"), 137, &TFormSekiran::ButtonRunClick},
-        {ButtonPause, "ButtonPause", QStringLiteral("一時停止 (&P)"), QStringLiteral("連続実行の時，一時停止する"), 181,
+        {ButtonRun, "ButtonRun", ShownText(TextId::ButtonRun), ShownText(TextId::ButtonRunHint), 137,
+         &TFormSekiran::ButtonRunClick},
+        {ButtonPause, "ButtonPause", ShownText(TextId::ButtonPause), ShownText(TextId::ButtonPauseHint), 181,
          &TFormSekiran::ButtonPauseClick},
     };
     for (const ButtonDesign& design : buttons) {
@@ -200,7 +201,7 @@ void TFormSekiran::BuildConsole()
         WireClick(design.Button, design.Click);
     }
 
-    ButtonClose = new MnemonicButton("ButtonClose", QStringLiteral("終了"));
+    ButtonClose = new MnemonicButton("ButtonClose", ShownText(TextId::ButtonClose));
     WireClick(ButtonClose, &TFormSekiran::ButtonCloseClick);
 }
 
@@ -225,23 +226,23 @@ void TFormSekiran::BuildMenus()
     };
     auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(QString::fromLatin1(name)); };
 
-    QMenu* file = menu("MenuFile", QStringLiteral("ファイル (&F)"));
-    item(file, "SubMenuNew", QStringLiteral("新規作成(&N)"), &TFormSekiran::SubMenuNewClick);
-    item(file, "SubMenuOpen", QStringLiteral("開く(&O)"), &TFormSekiran::SubMenuOpenClick);
-    item(file, "SubMenuSave", QStringLiteral("上書き保存(&S)"), &TFormSekiran::SubMenuSaveClick);
-    item(file, "SubMenuSaveAs", QStringLiteral("名前をつけて保存 (&A)"), &TFormSekiran::SubMenuSaveAsClick);
+    QMenu* file = menu("MenuFile", ShownText(TextId::MenuFile));
+    item(file, "SubMenuNew", ShownText(TextId::SubMenuNew), &TFormSekiran::SubMenuNewClick);
+    item(file, "SubMenuOpen", ShownText(TextId::SubMenuOpen), &TFormSekiran::SubMenuOpenClick);
+    item(file, "SubMenuSave", ShownText(TextId::SubMenuSave), &TFormSekiran::SubMenuSaveClick);
+    item(file, "SubMenuSaveAs", ShownText(TextId::SubMenuSaveAs), &TFormSekiran::SubMenuSaveAsClick);
     separator(file, "SubMenuKugiri1");
-    item(file, "SubMenuExit", QStringLiteral("終了 (&X)"), &TFormSekiran::ButtonCloseClick);
+    item(file, "SubMenuExit", ShownText(TextId::SubMenuExit), &TFormSekiran::ButtonCloseClick);
 
-    QMenu* edit = menu("MenuEdit", QStringLiteral("編集 (&E)"));
-    item(edit, "SubMenuInsert", QStringLiteral("プログラム行挿入 (&I)"), &TFormSekiran::SubMenuInsertClick);
-    item(edit, "SubMenuDelete", QStringLiteral("プログラム行削除 (&D)"), &TFormSekiran::SubMenuDeleteClick);
+    QMenu* edit = menu("MenuEdit", ShownText(TextId::MenuEdit));
+    item(edit, "SubMenuInsert", ShownText(TextId::SubMenuInsert), &TFormSekiran::SubMenuInsertClick);
+    item(edit, "SubMenuDelete", ShownText(TextId::SubMenuDelete), &TFormSekiran::SubMenuDeleteClick);
     separator(edit, "SubMenuKugiri2");
-    item(edit, "SubMenuClear", QStringLiteral("メモリークリアー (&Z)"), &TFormSekiran::SubMenuClearClick);
+    item(edit, "SubMenuClear", ShownText(TextId::SubMenuClear), &TFormSekiran::SubMenuClearClick);
 
-    QMenu* view = menu("MenuView", QStringLiteral("表示 (&V)"));
-    SubMenuShow = item(view, "SubMenuShow", QStringLiteral("経過表示 (&S)"), &TFormSekiran::SubMenuShowClick);
-    SubMenuHide = item(view, "SubMenuHide", QStringLiteral("経過非表示 (&H)"), &TFormSekiran::SubMenuHideClick);
+    QMenu* view = menu("MenuView", ShownText(TextId::MenuView));
+    SubMenuShow = item(view, "SubMenuShow", ShownText(TextId::SubMenuShow), &TFormSekiran::SubMenuShowClick);
+    SubMenuHide = item(view, "SubMenuHide", ShownText(TextId::SubMenuHide), &TFormSekiran::SubMenuHideClick);
     auto* progress = new QActionGroup(this);
     progress->setExclusive(true);
     for (QAction* action : {SubMenuShow, SubMenuHide}) {
@@ -285,16 +286,16 @@ void TFormSekiran::BuildColumnKeys()
 
 void TFormSekiran::SetAccessibleNames()
 {
-    const std::pair<QWidget*, const char*> names[] = {
-        {StringGridProgram, "プログラム"},
-        {StringGridMemory, "メモリー"},
-        {SpinEditStart, "開始行"},
-        {EditGyouNo, "実行行"},
-        {EditStep, "ステップ"},
-        {EditJikkou, "ステップずつ"},
+    const std::pair<QWidget*, TextId> names[] = {
+        {StringGridProgram, TextId::StringGridProgramName},
+        {StringGridMemory, TextId::StringGridMemoryName},
+        {SpinEditStart, TextId::SpinEditStartName},
+        {EditGyouNo, TextId::EditGyouNoName},
+        {EditStep, TextId::EditStepName},
+        {EditJikkou, TextId::EditJikkouName},
     };
     for (auto [widget, name] : names)
-        widget->setAccessibleName(QString::fromUtf8(name));
+        widget->setAccessibleName(ShownText(name));
     // A field is described as its panel's hint describes it.
     for (auto [field, panel] : {std::pair<QWidget*, CaptionPanel*>{SpinEditStart, PanelStart},
                                 std::pair<QWidget*, CaptionPanel*>{EditGyouNo, PanelGyouNo},
@@ -303,18 +304,19 @@ void TFormSekiran::SetAccessibleNames()
     // The cell with the focus by its row and its column's caption:
     // "プログラム, 3 行, 対象". The grid's own name is the program's title
     // (ShowFileName), so the cells keep the short one.
-    for (auto [grid, name] : {std::pair{StringGridProgram, "プログラム"}, std::pair{StringGridMemory, "メモリー"}})
-        grid->SetCellName([grid, name = QString::fromUtf8(name)](int row, int column) {
-            return QStringLiteral("%1, %2 行, %3").arg(name).arg(row).arg(grid->CellText(0, column).trimmed());
+    for (auto [grid, name] : {std::pair{StringGridProgram, TextId::StringGridProgramName},
+                              std::pair{StringGridMemory, TextId::StringGridMemoryName}})
+        grid->SetCellName([grid, name = ShownText(name)](int row, int column) {
+            return ShownText(TextId::CellName).arg(name).arg(row).arg(grid->CellText(0, column).trimmed());
         });
 }
 
 void TFormSekiran::LayOutAtStart()
 {
-    StringGridProgram->SetColumnWidths({72, 96, 96, 192});
-    StringGridProgram->SetCornerText(QStringLiteral("行番号"));
-    StringGridMemory->SetColumnWidths({72, 128});
-    StringGridMemory->SetCornerText(QStringLiteral("穴番号"));
+    StringGridProgram->SetColumnWidths(QList<int>(ProgramColumnWidths.begin(), ProgramColumnWidths.end()));
+    StringGridProgram->SetCornerText(ShownText(TextId::ProgramHeaderRow));
+    StringGridMemory->SetColumnWidths(QList<int>(MemoryColumnWidths.begin(), MemoryColumnWidths.end()));
+    StringGridMemory->SetCornerText(ShownText(TextId::MemoryHeaderHole));
 
     PanelConsole->resize(200, PanelConsole->height());
     PanelProgram->resize(483, PanelProgram->height());

@@ -1,11 +1,12 @@
 #include "gui/MemoryGridModel.h"
 
 #include "gui/ShiftJisText.h"
+#include "gui/ShownText.h"
 
 namespace sekiran {
 
 MemoryGridModel::MemoryGridModel(const HoleMemory& memory, QObject* parent)
-    : GridModel(HoleMemory::HoleCount, {QStringLiteral("　石の数")}, parent), memory_(memory)
+    : GridModel(HoleMemory::HoleCount, {ShownText(TextId::MemoryHeaderCount)}, parent), memory_(memory)
 {
     for (int hole = 1; hole <= HoleMemory::HoleCount; ++hole)
         Take(hole);

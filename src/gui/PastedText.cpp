@@ -1,27 +1,26 @@
 #include "gui/PastedText.h"
 
-#include "files/ProgramFile.h"
 #include "gui/ShiftJisText.h"
+#include "screen/CellInput.h"
 
 namespace sekiran {
 
 QString PastedText(Field field, const QString& text, std::size_t room)
 {
+    CellInput input(field, room);
     QString kept;
-    std::size_t bytes = 0;
     for (qsizetype i = 0; i < text.size();) {
         // One character, a surrogate pair as one.
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString c = text.mid(i, length);
         i += length;
-        if (c == u"\r" || c == u"\n")
+        const std::string bytes = EncodeShiftJis(c);
+        // EncodeShiftJis writes '?' for a character CP932 lacks.
+        const CellInput::Take take = input.Next(bytes == "?" && c != u"?" ? std::string() : bytes);
+        if (take == CellInput::Take::Stop)
             break;
-        if (!FieldCanHold(field, c.at(0).unicode()))
-            continue;
-        bytes += EncodeShiftJis(c).size();
-        if (bytes > room)
-            break;
-        kept += c;
+        if (take == CellInput::Take::Keep)
+            kept += c;
     }
     return kept;
 }

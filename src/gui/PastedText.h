@@ -7,10 +7,8 @@
 
 namespace sekiran {
 
-// What an insert puts into a program cell of `field`: its first line only, as
-// one-line fields take it, without the characters the field cannot hold in
-// the file, and no more whole characters than take up `room` bytes in
-// Shift-JIS.
+// What an insert puts into a program cell of `field`, no more than `room`
+// bytes in Shift-JIS: the characters that screen/CellInput keeps.
 QString PastedText(Field field, const QString& text, std::size_t room);
 
 }  // namespace sekiran

@@ -1,12 +1,15 @@
 #include "gui/ProgramGridModel.h"
 
 #include "gui/ShiftJisText.h"
+#include "gui/ShownText.h"
 
 namespace sekiran {
 
 ProgramGridModel::ProgramGridModel(const ProgramTable& program, QObject* parent)
     : GridModel(ProgramTable::LineCount,
-                {QStringLiteral("　動作"), QStringLiteral("　対象"), QStringLiteral("　コメント")}, parent),
+                {ShownText(TextId::ProgramHeaderOperation), ShownText(TextId::ProgramHeaderOperand),
+                 ShownText(TextId::ProgramHeaderComment)},
+                parent),
       program_(program)
 {
     for (int line = 1; line <= ProgramTable::LineCount; ++line)

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "gui/ApplicationTitle.h"
+#include "gui/ShownText.h"
 #include "text/ShiftJis.h"
 
 namespace sekiran {
@@ -14,8 +15,7 @@ bool OpenConvertersOrExplain()
         return true;
     } catch (const ConverterError& error) {
         QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                        QString::fromUtf8(error.what()) + QStringLiteral("。\nプログラムを起動できません。"),
-                        QMessageBox::Ok);
+                        ShownText(TextId::ConvertersMissing).arg(QString::fromUtf8(error.what())), QMessageBox::Ok);
         box.exec();
         return false;
     }

@@ -120,6 +120,11 @@ void CellInputTest::InsertedTextKeepsWhatItsColumnHolds_data()
                           << "J1";
     QTest::newRow("input method") << "input method" << comment << "x\ny"
                                   << "x";
+    // Characters Shift-JIS lacks stay out, wherever they come from: the file would keep them as '?'.
+    QTest::newRow("letters Shift-JIS lacks, paste") << "ctrl+v" << comment << QStringLiteral("café 😀!") << "caf !";
+    QTest::newRow("letters Shift-JIS lacks, typing") << "typing" << operation << QStringLiteral("Ié") << "I";
+    QTest::newRow("letters Shift-JIS lacks, drop") << "drop" << operand << QStringLiteral("1é2") << "12";
+    QTest::newRow("letters Shift-JIS lacks, input method") << "input method" << comment << QStringLiteral("üx") << "x";
 }
 
 void CellInputTest::InsertedTextKeepsWhatItsColumnHolds()

@@ -129,10 +129,12 @@ void EditingTest::EditsReachTheTableAsShiftJis()
     QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Tab);
     TypeInto(ProgramGrid(), " 7");
     QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Tab);
-    TypeInto(ProgramGrid(), QStringLiteral("石é"));
+    // A character that Shift-JIS lacks stays out: the file would keep it as '?'.
+    TypeInto(ProgramGrid(), QStringLiteral("石é石"));
     const ProgramLine line = form->Machine().Program.Line(2);
     QCOMPARE(line.Operand, std::string(" 7"));
-    QCOMPARE(line.Comment, std::string("\x90\xce?"));
+    QCOMPARE(line.Comment, std::string("\x90\xce\x90\xce"));
+    QCOMPARE(ProgramGrid()->Editor()->text(), QStringLiteral("石石"));
     // Every change is in the table at once: the next step reads it.
     QTest::keyClick(ProgramGrid()->Editor(), Qt::Key_Backspace);
     QCOMPARE(form->Machine().Program.Text(2, Field::Comment), std::string("\x90\xce"));

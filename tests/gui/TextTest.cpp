@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "gui/ApplicationTitle.h"
-#include "gui/ConsoleText.h"
-#include "gui/ProgramTitle.h"
 #include "gui/ShiftJisText.h"
 #include "machine/Errors.h"
+#include "screen/ConsoleText.h"
+#include "screen/ProgramTitle.h"
 #include "text/ShiftJis.h"
 #include "widgets/TypedCharacter.h"
 

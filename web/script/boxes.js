@@ -36,10 +36,9 @@ function ShowBox({ caption, text, icon = '', buttons: choices, cancel }) {
       resolve(value);
       ScheduleRun();
     };
-    for (const [label, value, key] of choices) {
+    for (const [label, value] of choices) {
       const b = document.createElement('button');
-      b.innerHTML = label;
-      b.dataset.key = key || '';
+      ShowCaption(b, label);
       On(b, 'click', () => close(value));
       row.append(b);
     }
@@ -64,9 +63,11 @@ function ShowBox({ caption, text, icon = '', buttons: choices, cancel }) {
     row.firstChild.focus();
   });
 }
-const ApplicationTitle = 'Sekiran';
+// The boxes' caption, as the window's is its program's name; before the
+// module has loaded (an error of the page itself) the same name.
+function ApplicationTitle() { return Screen.texts.PageApplicationTitle ?? 'Sekiran'; }
 function ErrorReport(text) {
-  return ShowBox({ caption: ApplicationTitle, text, icon: 'stop', buttons: [['OK', 'ok']], cancel: 'ok' });
+  return ShowBox({ caption: ApplicationTitle(), text, icon: 'stop', buttons: [['OK', 'ok']], cancel: 'ok' });
 }
 // The error report of what the page itself met, in the text the core's
 // errors are shown with.
@@ -85,6 +86,7 @@ async function Command(f) {
 function Guard(f) { return (event) => { Command(() => f(event)); }; }
 function On(target, type, f) { target.addEventListener(type, Guard(f)); }
 function AskSave() {
-  return ShowBox({ caption: '確認', text: '現在のプログラムを保存しますか', icon: '?',
-    buttons: [['はい(<u>Y</u>)', 'yes', 'y'], ['いいえ(<u>N</u>)', 'no', 'n'], ['キャンセル', 'cancel']], cancel: 'cancel' });
+  return ShowBox({ caption: ScreenText('ConfirmCaption'), text: ScreenText('SaveQuestion'), icon: '?',
+    buttons: [[ScreenText('AnswerYes'), 'yes'], [ScreenText('AnswerNo'), 'no'], [ScreenText('AnswerCancel'), 'cancel']],
+    cancel: 'cancel' });
 }

@@ -18,7 +18,7 @@ function RefreshConsole() {
 
 function StartLine() {
   const n = parseInt($('SpinEditStart').value, 10);
-  const line = Number.isNaN(n) ? 1 : Math.min(255, Math.max(1, n));
+  const line = Number.isNaN(n) ? 1 : Math.min(Screen.lastLine, Math.max(1, n));
   $('SpinEditStart').value = line;
   return line;
 }

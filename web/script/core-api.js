@@ -32,11 +32,43 @@ const Core = (() => {
     get loaded() { return module !== null; },
     Start() { module._Start(); },
 
+    // What the page shows as the window does: the screen's texts by id, the
+    // grids' row numbers and column widths, the limits.
+    Screen() {
+      const texts = {};
+      for (let i = 0; i < module._ScreenTextCount(); ++i)
+        texts[Utf8Returned(module._ScreenTextName(i))] = Utf8Returned(module._ScreenTextOf(i));
+      const widths = (grid) => Array.from({ length: module._ColumnCount(grid) }, (_, c) => module._ColumnWidth(grid, c));
+      return {
+        texts, programWidths: widths(0), memoryWidths: widths(1),
+        lastLine: module._LastLine(), lastHole: module._LastHole(),
+        defaultStepsEach: module._DefaultStepsEach(), mostStones: module._MostStones(),
+        designText: Utf8Returned(module._DesignText()),
+      };
+    },
+    RowNumber(row) { return Utf8Returned(module._RowNumber(row)); },
+
     // The program table.
     Text(line, field) { return ReturnedText(module._Text(line, field)); },
+    TextBytes(line, field) { return Returned(module._Text(line, field)); },
+    SetTextBytes(line, field, bytes) { WithBytes(bytes, (p, n) => module._SetText(line, field, p, n)); },
     SetText(line, field, text) { WithText(text, (p, n) => module._SetText(line, field, p, n)); },
     FieldRoomOf(line, field) { return module._FieldRoomOf(line, field); },
-    FieldHolds(field, codePoint) { return module._FieldHolds(field, codePoint) !== 0; },
+    // What a cell of `field` keeps of a typed or pasted `text` in `room`
+    // bytes, as the window's cells keep it.
+    Kept(field, text, room) {
+      const characters = [...text];
+      const given = [];
+      for (const c of characters) {
+        const bytes = ShiftJis.Has(c) ? ShiftJis.Encode(c) : [];
+        given.push(bytes.length, ...bytes);
+      }
+      const kept = WithBytes(Uint8Array.from(given),
+        (p, n) => Utf8Returned(module._KeptCharacters(field, Math.max(0, room), p, n)));
+      let out = '';
+      for (let i = 0; i < kept.length; ++i) if (kept[i] === '1') out += characters[i];
+      return out;
+    },
     ProgramKeyPress() { module._ProgramKeyPress(); },
     InsertLine(line) { module._InsertLine(line); },
     DeleteLine(line) { module._DeleteLine(line); },

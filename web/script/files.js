@@ -1,5 +1,8 @@
 const canPick = typeof window.showOpenFilePicker === 'function' && typeof window.showSaveFilePicker === 'function';
-const pickerTypes = [{ description: 'sekiran ファイル', accept: { 'text/plain': ['.sek'] } }];
+// The pickers' file type, named as the window's dialogs name it (without the pattern, which `accept` gives).
+function PickerTypes(filter) {
+  return [{ description: ScreenText(filter).replace(/\s*\([^)]*\)$/, ''), accept: { 'text/plain': ['.sek'] } }];
+}
 // The module's file for each of the user's: where it came from.
 const handles = new Map();
 let fileCount = 0;
@@ -41,7 +44,7 @@ async function OpenBytes(name, bytes, handle) {
 async function Open() {
   if (canPick) {
     let handle;
-    try { [handle] = await window.showOpenFilePicker({ types: pickerTypes }); } catch { return; }
+    try { [handle] = await window.showOpenFilePicker({ types: PickerTypes('OpenFilterProgram') }); } catch { return; }
     const file = await handle.getFile();
     await OpenBytes(file.name, new Uint8Array(await file.arrayBuffer()), handle);
     return;
@@ -63,7 +66,7 @@ async function WriteOut(path) {
   if (handle) {
     try {
       if (handle.requestPermission && (await handle.requestPermission({ mode: 'readwrite' })) !== 'granted')
-        throw new Error('ファイルへのアクセスが拒否されました');
+        throw new Error(ScreenText('PageFileAccessDenied'));
       const writable = await handle.createWritable();
       await writable.write(bytes);
       await writable.close();
@@ -95,7 +98,7 @@ async function SaveAs() {
   const suggested = BaseName(CurrentFile());
   let name, handle;
   if (canPick) {
-    try { handle = await window.showSaveFilePicker({ suggestedName: suggested, types: pickerTypes }); } catch { return; }
+    try { handle = await window.showSaveFilePicker({ suggestedName: suggested, types: PickerTypes('SaveFilterProgram') }); } catch { return; }
     name = handle.name;
   } else {
     name = suggested;

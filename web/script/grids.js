@@ -7,12 +7,11 @@ const memoryCells = [];   // [hole] inputs
 const programRowHeads = [];
 let numbersShown = false;  // the console fields keep their design text until the first Prepare
 
-function Pad(n, width) { return String(n).padStart(width, ' '); }
-
 function BuildGrid(grid, headers, widths, rows, onCell) {
   const table = document.createElement('table');
   table.setAttribute('role', 'grid');
-  table.setAttribute('aria-label', grid.dataset.label);
+  const label = ScreenText(grid.dataset.name);
+  table.setAttribute('aria-label', label);
   const colgroup = document.createElement('colgroup');
   for (const w of widths) { const c = document.createElement('col'); c.style.width = w + 'px'; colgroup.append(c); }
   table.append(colgroup);
@@ -37,7 +36,7 @@ function BuildGrid(grid, headers, widths, rows, onCell) {
     const th = document.createElement('th');
     th.setAttribute('role', 'rowheader');
     th.id = grid.id + 'Row' + r;
-    th.textContent = Pad(r, 6);
+    th.textContent = Core.RowNumber(r);
     tr.append(th);
     for (let c = 1; c < headers.length; ++c) {
       const td = document.createElement('td');
@@ -47,7 +46,8 @@ function BuildGrid(grid, headers, widths, rows, onCell) {
       input.dataset.col = c;
       input.spellcheck = false;
       input.autocomplete = 'off';
-      input.setAttribute('aria-labelledby', `${th.id} ${grid.id}Header${c}`);
+      // The window's name for the cell: the grid's, the row's and the column's caption.
+      input.setAttribute('aria-label', ScreenTextWith('CellName', label, r, headers[c].trim()));
       td.append(input);
       tr.append(td);
       onCell(r, c, input, th);
@@ -58,18 +58,25 @@ function BuildGrid(grid, headers, widths, rows, onCell) {
   grid.append(table);
 }
 
-BuildGrid(programGrid, ['行番号', '　動作', '　対象', '　コメント'], [72, 96, 96, 192], 255, (r, c, input, th) => {
-  (programCells[r] ??= [])[c] = input;
-  programRowHeads[r] = th;
-});
-BuildGrid(memoryGrid, ['穴番号', '　石の数'], [72, 128], 255, (r, c, input) => { memoryCells[r] = input; });
+// Once the module has loaded: the grids' texts and sizes are the window's.
+function BuildGrids() {
+  const program = ['ProgramHeaderRow', 'ProgramHeaderOperation', 'ProgramHeaderOperand', 'ProgramHeaderComment'];
+  BuildGrid(programGrid, program.map(ScreenText), Screen.programWidths, Screen.lastLine, (r, c, input, th) => {
+    (programCells[r] ??= [])[c] = input;
+    programRowHeads[r] = th;
+  });
+  BuildGrid(memoryGrid, ['MemoryHeaderHole', 'MemoryHeaderCount'].map(ScreenText), Screen.memoryWidths,
+    Screen.lastHole, (r, c, input) => { memoryCells[r] = input; });
+  programGrid.append(execMark);
+  MeasureRows();
+  new ResizeObserver(MeasureRows).observe(programGrid);
+}
 
 const execMark = document.createElement('div');
 execMark.id = 'ExecMark';
 execMark.hidden = true;
 execMark.setAttribute('aria-hidden', 'true');
 execMark.textContent = '▶';
-programGrid.append(execMark);
 
 
 let progressFocus = null;
@@ -88,7 +95,6 @@ function MeasureRows() {
   rowGeometry.pitch = programRowHeads[2].offsetTop - rowGeometry.first;
   rowGeometry.view = programGrid.clientHeight;
 }
-new ResizeObserver(MeasureRows).observe(programGrid);
 function RowTop(line) { return rowGeometry.first + (line - 1) * rowGeometry.pitch; }
 // Scrolls the program table so that the row is in view below the header.
 function ScrollToRow(line) {
@@ -99,7 +105,7 @@ function ScrollToRow(line) {
 // What each memory cell shows: a count, or null while it holds typed text.
 const shownCounts = [];
 function RefreshMemory() {
-  for (let h = 1; h <= 255; ++h) {
+  for (let h = 1; h <= Screen.lastHole; ++h) {
     const count = Core.CellTyped(h) ? null : Core.Count(h);
     if (count !== null && count === shownCounts[h]) continue;
     shownCounts[h] = count;
@@ -108,7 +114,7 @@ function RefreshMemory() {
   }
 }
 function RefreshProgram() {
-  for (let r = 1; r <= 255; ++r)
+  for (let r = 1; r <= Screen.lastLine; ++r)
     for (let c = 1; c <= 3; ++c) {
       const text = Core.Text(r, c);
       if (programCells[r][c].value !== text) programCells[r][c].value = text;
@@ -141,30 +147,26 @@ On(document, 'focusin', (e) => {
 });
 
 const typedKeys = new Set(['Backspace', 'Tab', 'Enter', 'Escape']);
-// What a cell of `field` keeps of `text`: its first line, without what the
-// file cannot hold, in at most `room` bytes.
-function Kept(field, text, room) {
-  let kept = '';
-  let bytes = 0;
-  for (const c of text) {
-    if (c === '\r' || c === '\n') break;
-    if (!Core.FieldHolds(field, c.codePointAt(0))) continue;
-    bytes += ShiftJis.Encode(c).length;
-    if (bytes > room) break;
-    kept += c;
-  }
-  return kept;
-}
+const Kept = (field, text, room) => Core.Kept(field, text, room);
 // Every change of a cell's text, however it came (keys, an input method,
 // voice, a paste or a drop), marks the program changed and stops the console.
-function StoreProgramCell(input) {
+// Only what came in passes the cell's rule, as in the window: the text
+// around it stays as the cell showed it (`held`; a byte read from a file that
+// is no Shift-JIS shows as U+FFFD and stays).
+function StoreProgramCell(input, held) {
   Core.ProgramKeyPress();
   const r = +input.dataset.row, c = +input.dataset.col;
-  const kept = Kept(c, input.value, Core.FieldRoomOf(r, c));
-  if (kept !== input.value) {
-    const at = Math.min(input.selectionStart, kept.length);
+  const now = input.value;
+  let start = 0, end = 0;
+  while (start < held.length && start < now.length && held[start] === now[start]) ++start;
+  while (end < held.length - start && end < now.length - start &&
+    held[held.length - 1 - end] === now[now.length - 1 - end]) ++end;
+  const head = now.slice(0, start), tail = now.slice(now.length - end);
+  const inserted = Kept(c, now.slice(start, now.length - end), Core.FieldRoomOf(r, c) - ShiftJis.Encode(head + tail).length);
+  const kept = head + inserted + tail;
+  if (kept !== now) {
     input.value = kept;
-    input.setSelectionRange(at, at);
+    input.setSelectionRange(head.length + inserted.length, head.length + inserted.length);
   }
   Core.SetText(r, c, kept);
 }
@@ -173,18 +175,30 @@ On(programGrid, 'keydown', (e) => {
   if ((e.key.length === 1 || typedKeys.has(e.key)) && !e.isComposing) Core.ProgramKeyPress();
 });
 On(programGrid, 'compositionend', () => Core.ProgramKeyPress());
-On(programGrid, 'input', (e) => { if (e.target.dataset.row) StoreProgramCell(e.target); });
+// What the cell showed before the change an input event reports.
+let shownBeforeInput = null;
+On(programGrid, 'beforeinput', (e) => {
+  shownBeforeInput = e.target.dataset.row ? { input: e.target, text: e.target.value } : null;
+});
+On(programGrid, 'input', (e) => {
+  const input = e.target;
+  if (!input.dataset.row) return;
+  const before = shownBeforeInput?.input === input ? shownBeforeInput.text : Core.Text(+input.dataset.row, +input.dataset.col);
+  shownBeforeInput = null;
+  StoreProgramCell(input, before);
+});
 On(programGrid, 'paste', (e) => {
   const input = e.target;
   if (!input.dataset.row) return;
   e.preventDefault();
   const r = +input.dataset.row, c = +input.dataset.col;
+  const held = input.value;
   const before = input.value.slice(0, input.selectionStart), after = input.value.slice(input.selectionEnd);
   const room = Core.FieldRoomOf(r, c) - ShiftJis.Encode(before + after).length;
   const pasted = Kept(c, e.clipboardData.getData('text/plain'), Math.max(0, room));
   input.value = before + pasted + after;
   input.setSelectionRange(before.length + pasted.length, before.length + pasted.length);
-  StoreProgramCell(input);
+  StoreProgramCell(input, held);
 });
 
 // Tab, Shift+Tab and the arrow keys move between the cells of a grid.
@@ -192,17 +206,18 @@ function GridKeys(grid, columns, cellAt) {
   On(grid, 'keydown', (e) => {
     const input = e.target;
     if (!input.dataset.row || e.altKey || e.ctrlKey) return;
+    const last = grid === programGrid ? Screen.lastLine : Screen.lastHole;
     let r = +input.dataset.row, c = +input.dataset.col;
     const atStart = input.selectionStart === 0 && input.selectionEnd === 0;
     const atEnd = input.selectionStart === input.value.length;
     if (e.key === 'Tab') {
-      if (e.shiftKey) { if (--c < 1) { c = columns; if (--r < 1) r = 255; } }
-      else if (++c > columns) { c = 1; if (++r > 255) r = 1; }
-    } else if (e.key === 'ArrowDown') { if (r < 255) ++r; }
+      if (e.shiftKey) { if (--c < 1) { c = columns; if (--r < 1) r = last; } }
+      else if (++c > columns) { c = 1; if (++r > last) r = 1; }
+    } else if (e.key === 'ArrowDown') { if (r < last) ++r; }
     else if (e.key === 'ArrowUp') { if (r > 1) --r; }
     else if (e.key === 'ArrowLeft' && atStart && c > 1) --c;
     else if (e.key === 'ArrowRight' && atEnd && c < columns) ++c;
-    else if (e.key === 'PageDown') r = Math.min(255, r + 10);
+    else if (e.key === 'PageDown') r = Math.min(last, r + 10);
     else if (e.key === 'PageUp') r = Math.max(1, r - 10);
     else if (e.key === 'Enter' || e.key === 'Escape') { e.preventDefault(); return; }
     else return;

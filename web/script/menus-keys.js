@@ -84,7 +84,7 @@ On(document, 'keydown', (e) => {
     const key = e.key.toLowerCase();
     const menu = menuTitles.find((t) => t.dataset.key === key);
     if (menu) { e.preventDefault(); OpenMenu(menu); return; }
-    const button = buttons[key];
+    const button = Object.values(buttons).find((b) => b.dataset.key === key);
     if (button) {
       e.preventDefault();
       if (!button.disabled) button.click();

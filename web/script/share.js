@@ -57,7 +57,7 @@ async function ShareLink() {
     if (deflated.length < bytes.length) program = 'zp=' + Base64Url(deflated);
   }
   const holes = [];
-  for (let h = 1; h <= 255; ++h) if (Core.Count(h) !== 0) holes.push(h + ':' + Core.Count(h));
+  for (let h = 1; h <= Screen.lastHole; ++h) if (Core.Count(h) !== 0) holes.push(h + ':' + Core.Count(h));
   return location.href.replace(/#.*$/, '') + '#' + program + (holes.length ? '&m=' + holes.join(',') : '');
 }
 async function Share() {
@@ -68,9 +68,8 @@ async function Share() {
     await navigator.clipboard.writeText(link);
     copied = true;
   } catch { /* no clipboard here (plain http) or no permission: the address bar holds the link */ }
-  const text = copied ? 'このページのリンクにプログラムとメモリーを入れました（コピー済み）:'
-    : 'このページのリンクにプログラムとメモリーを入れました（アドレス欄のリンクをコピーしてください）:';
-  await ShowBox({ caption: ApplicationTitle, text: text + '\n' + link, buttons: [['OK', 'ok']], cancel: 'ok' });
+  await ShowBox({ caption: ApplicationTitle(), text: ScreenTextWith(copied ? 'PageLinkCopied' : 'PageLinkNotCopied', link),
+    buttons: [['OK', 'ok']], cancel: 'ok' });
 }
 // Opens the program of a link as a changed program of no file.
 async function OpenLink(fragment) {
@@ -83,13 +82,13 @@ async function OpenLink(fragment) {
     else throw new Error('no program');
     for (const pair of (params.get('m') || '').split(',').filter((p) => p)) {
       const m = /^(\d{1,3}):(\d{1,10})$/.exec(pair);
-      if (!m || +m[1] < 1 || +m[1] > 255 || +m[2] > 4294967295) throw new Error('bad hole');
+      if (!m || +m[1] < 1 || +m[1] > Screen.lastHole || +m[2] > Screen.mostStones) throw new Error('bad hole');
       counts.push([+m[1], +m[2]]);
     }
   } catch {
     Core.New();
     Refresh();
-    ErrorReport('リンクからプログラムを読めませんでした。空のプログラムで始めます。');
+    ErrorReport(ScreenText('PageLinkUnreadable'));
     return;
   }
   const path = ModulePath('New.sek');

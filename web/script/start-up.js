@@ -4,7 +4,7 @@ const page = {
     buttons.t.disabled = buttons.r.disabled = buttons.p.disabled = !ready;
   },
   OperandMessage() {
-    ShowBox({ caption: ApplicationTitle, text: '不適切なオペランド', buttons: [['OK', 'ok']], cancel: 'ok' });
+    ShowBox({ caption: ApplicationTitle(), text: ScreenText('OperandMessage'), buttons: [['OK', 'ok']], cancel: 'ok' });
   },
   ShowProgress() {
     RefreshConsole();
@@ -19,7 +19,7 @@ const page = {
     }
     RefreshMemory();
   },
-  Title(text) { $('PanelProgramTop').textContent = text; },
+  Title(text) { ShowPanelCaption($('PanelProgramTop'), text); },
   ProgramCleared() {
     RefreshProgram();
     current.program = [1, 1];
@@ -58,6 +58,12 @@ const testHook = {
   Steps: () => Core.Step(),
   ShiftJis,
   ColumnOf,
+  CellBytes: (line, field) => Core.TextBytes(line, field),
+  // A cell holding bytes as a file gave them, shown at once.
+  SetCellBytes(line, field, bytes) {
+    Core.SetTextBytes(line, field, Uint8Array.from(bytes));
+    RefreshProgram();
+  },
   // The files the module holds (none once a file is read or written).
   ModuleFiles: () => Core.Files('/files'),
   // A run of the steps-each text with its slices back to back, never
@@ -71,6 +77,7 @@ window.sekiranTest = testHook;
 
 Core.Load(page).then(async () => {
   document.body.inert = false;
+  ApplyScreen();
   Core.Start();
   numbersShown = false;
   Refresh();

@@ -1,4 +1,4 @@
-#include "gui/ConsoleText.h"
+#include "screen/ConsoleText.h"
 
 #include "machine/CheckedArithmetic.h"
 #include "machine/NumberFormat.h"

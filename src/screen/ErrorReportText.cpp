@@ -1,4 +1,4 @@
-#include "gui/ErrorReportText.h"
+#include "screen/ErrorReportText.h"
 
 namespace sekiran {
 

@@ -1,5 +1,6 @@
-#include "gui/ProgramTitle.h"
+#include "screen/ProgramTitle.h"
 
+#include "screen/ScreenTexts.h"
 #include "text/Utf8.h"
 
 namespace sekiran {
@@ -31,7 +32,7 @@ std::string ProgramTitle(std::string_view fileName)
     // Only '/' separates: a backslash is part of a name here.
     if (const std::string_view::size_type slash = fileName.rfind('/'); slash != std::string_view::npos)
         fileName.remove_prefix(slash + 1);
-    return "プログラム（" + TitleName(fileName) + "）";
+    return TextWith(TextId::ProgramTitle, TitleName(fileName));
 }
 
 }  // namespace sekiran
