@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/ErrorText.h"
 #include "support/FileBytes.h"
+#include "support/Nobody.h"
 #include "support/TempFolder.h"
 #include "files/EmergencyCopy.h"
 #include "files/LeftEmergencyCopies.h"

@@ -24,6 +24,7 @@
 #include "support/ForkedChild.h"
 #include "support/Nobody.h"
 #include "support/TempFolder.h"
+#include "support/UnnamedFiles.h"
 #include "files/CopyContent.h"
 #include "files/WriteLock.h"
 #include "files/Folder.h"
