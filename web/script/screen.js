@@ -38,6 +38,8 @@ function ApplyScreen() {
   for (const element of document.querySelectorAll('[data-title]')) element.title = ScreenText(element.dataset.title);
   for (const element of document.querySelectorAll('[data-name]:not(.grid)'))
     element.setAttribute('aria-label', ScreenText(element.dataset.name));
+  for (const element of document.querySelectorAll('[data-description]'))
+    element.setAttribute('aria-description', ScreenText(element.dataset.description));
   const start = $('SpinEditStart');
   start.max = Screen.lastLine;
   $('EditJikkou').value = Screen.defaultStepsEach;

@@ -19,7 +19,12 @@ const page = {
     }
     RefreshMemory();
   },
-  Title(text) { ShowPanelCaption($('PanelProgramTop'), text); },
+  Title(text) {
+    ShowPanelCaption($('PanelProgramTop'), text);
+    // A screen reader hears the file's name with the table and with each of its cells.
+    programGrid.querySelector('table')?.setAttribute('aria-label', text);
+    for (const cell of programGrid.querySelectorAll('input')) cell.setAttribute('aria-description', text);
+  },
   ProgramCleared() {
     RefreshProgram();
     current.program = [1, 1];

@@ -30,7 +30,8 @@ function PageTexts(keys) {
     const editor = /^(StringGrid\w+)Editor$/.exec(id);
     if (editor) {
       const input = document.querySelector(`#${editor[1]} input[data-row="1"][data-col="1"]`);
-      return what === 'name' ? input.getAttribute('aria-label') : input.value;
+      if (what === 'name') return input.getAttribute('aria-label');
+      return what === 'description' ? input.getAttribute('aria-description') : input.value;
     }
     const e = document.getElementById(id);
     if (!e) return `<no element #${id}>`;
