@@ -105,6 +105,11 @@ const SettingRow OptionRows[] = {
     {"--jobs", "", CaseSide::None, RunMode::Grading, ValueForm::Number, {1, 1024, "ジョブ数"}, {}, "",
      [](CommandLine& c, const Value& v) { c.Jobs = static_cast<unsigned>(v.Number); }, NoKey, "N",
      "同時に調べるファイルの数 ({range}、既定はハードウェアスレッド数)"},
+};
+
+// Options of grading shown after the reports' rows: what shapes a report's
+// names and grade, and the writing of cases from a reference.
+const SettingRow AfterReportRows[] = {
     {"--vpl-grade-max", "", CaseSide::None, RunMode::Grading, ValueForm::Points, PointsRange, {}, "",
      [](CommandLine& c, const Value& v) { c.VplGradeMax = v.Number; }, NoKey, "G",
      "--vpl の成績を満点 G に換算する (VPL の VPL_GRADEMAX を渡す)"},
@@ -120,8 +125,8 @@ const SettingRow OptionRows[] = {
      "--expect-from で期待にする穴 (3 や 3,4)"},
 };
 
-// After the options, the reports' rows (made from ReportKinds), then the
-// case keys that set no option.
+// After the options, the reports' rows (made from ReportKinds) and the
+// options after them, then the case keys that set no option.
 const SettingRow KeyRows[] = {
     {"", "steps", CaseSide::Expect, RunMode::Both, ValueForm::Number, StepRange, {}, "steps", NoOption,
      [](GradingCase& c, const Value& v) { Expect(c, Expectation::Kind::Steps, v); }},
@@ -173,6 +178,7 @@ std::span<const SettingRow> SettingRows()
                            NoKey, kind.Placeholder, kind.Help, {}, &kind});
             // clang-format on
         }
+        all.insert(all.end(), std::begin(AfterReportRows), std::end(AfterReportRows));
         all.insert(all.end(), std::begin(KeyRows), std::end(KeyRows));
         return all;
     }();
