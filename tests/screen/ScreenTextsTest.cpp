@@ -22,9 +22,9 @@ TEST(ScreenTextsTest, EveryTextHasANameOfItsOwn)
 
 TEST(ScreenTextsTest, FillingInReadsNoPlaceholderInWhatItPutsIn)
 {
-    EXPECT_EQ(TextWith(TextId::OpenLeftCopyQuestion, "a%2.sek", "b%1"),
-              "「a%2.sek」の保存が途中で止まったときの古い内容の控え「b%1」が残っています。"
-              "控えを開きますか（いいえ: 「a%2.sek」を開きます）");
+    EXPECT_EQ(TextWith(TextId::EmergencyCopiesLeft, "/s/a%2.sek", "b%1"),
+              "保存されなかったプログラムの緊急コピーが次のフォルダーにあります。"
+              "「ファイル」の「開く」で開けます。\n\n/s/a%2.sek\n\nb%1");
     EXPECT_EQ(ProgramTitle("/home/u/%1.sek"), "プログラム（%1.sek）");
 }
 
