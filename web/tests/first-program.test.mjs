@@ -46,7 +46,7 @@ test('the first program typed with real keys adds hole 2 into hole 1', async () 
 
 test('the page carries the window\'s accessible names, and its keys work as the window\'s', async () => {
   const page = await OpenPage(browser, url);
-  for (const [role, name] of [['grid', 'プログラム'], ['grid', 'メモリー'], ['spinbutton', '開始行'], ['textbox', '実行行'],
+  for (const [role, name] of [['grid', 'プログラム（New.sek）'], ['grid', 'メモリー'], ['spinbutton', '開始行'], ['textbox', '実行行'],
     ['textbox', 'ステップ'], ['textbox', 'ステップずつ'], ['button', '開始準備 (S)'], ['button', '終了'], ['columnheader', '動作'],
     ['columnheader', '石の数']])
     assert.equal(await page.getByRole(role, { name, exact: true }).count(), 1, `${role} ${name}`);
