@@ -26,6 +26,9 @@ using namespace sekiran::test;
 namespace {
 
 constexpr int Kills = 200;
+// Where none of the first kills tore the file (a slow build, a loaded
+// machine), the kills go on until one does, up to this many in all.
+constexpr int MostKills = 3000;
 
 std::string Program(const std::string& comment, int lines)
 {
@@ -49,6 +52,7 @@ bool HoldsFileIn(pid_t pid, const std::string& folder)
 }
 
 struct Outcomes {
+    int kills = 0;
     int old = 0;
     int whole = 0;
     int fromCopy = 0;
@@ -77,7 +81,13 @@ Outcomes KillSaves(const std::string& target, const std::string& old, const std:
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     std::mt19937 random(17);
     std::uniform_int_distribution<long> delayMicroseconds(0, saveTime + saveTime / 4);
-    for (int kill = 0; kill < Kills && outcomes.faults.size() < 5; ++kill) {
+    // The write lies between the latest delay that left the old file and the
+    // earliest that left the new one: the kills after the first go there.
+    long latestOld = 0;
+    long earliestNew = saveTime + saveTime / 4;
+    for (; (outcomes.kills < Kills || (outcomes.fromCopy == 0 && outcomes.kills < MostKills)) &&
+           outcomes.faults.size() < 5;
+         ++outcomes.kills) {
         // Rewritten in place, so every hard link still names it.
         const int fd = open(target.c_str(), O_WRONLY | O_TRUNC);
         if (fd < 0 || write(fd, old.data(), old.size()) != static_cast<ssize_t>(old.size()) || close(fd) != 0) {
@@ -98,7 +108,10 @@ Outcomes KillSaves(const std::string& target, const std::string& old, const std:
         while (!HoldsFileIn(saver, folder) && !HoldsFileIn(saver, state) && std::chrono::steady_clock::now() < giveUp &&
                waitpid(saver, nullptr, WNOHANG) == 0) {
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        const long delay = outcomes.kills < Kills || latestOld >= earliestNew
+                               ? delayMicroseconds(random)
+                               : std::uniform_int_distribution<long>(latestOld, earliestNew)(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(saver, SIGKILL);
         int status = 0;
         waitpid(saver, &status, 0);
@@ -119,11 +132,13 @@ Outcomes KillSaves(const std::string& target, const std::string& old, const std:
                 outcomes.faults.push_back("a file other than a whole copy: " + copy);
             unlink(copy.c_str());
         }
-        if (now == old)
+        if (now == old) {
             ++outcomes.old;
-        else if (now == fresh)
+            latestOld = std::max(latestOld, delay);
+        } else if (now == fresh) {
             ++outcomes.whole;
-        else if (copies.size() == 1)
+            earliestNew = std::min(earliestNew, delay);
+        } else if (copies.size() == 1)
             ++outcomes.fromCopy;
         else
             outcomes.faults.push_back("the target is neither old nor new and no copy is left");
@@ -134,12 +149,13 @@ Outcomes KillSaves(const std::string& target, const std::string& old, const std:
 void Report(const Outcomes& outcomes)
 {
     EXPECT_TRUE(outcomes.faults.empty()) << ::testing::PrintToString(outcomes.faults);
-    EXPECT_EQ(outcomes.old + outcomes.whole + outcomes.fromCopy, Kills);
+    EXPECT_GE(outcomes.kills, Kills);
+    EXPECT_EQ(outcomes.old + outcomes.whole + outcomes.fromCopy, outcomes.kills);
     // Only a kill that landed inside the write, between the target's first
     // new byte and its last, tears it: without one the test showed nothing.
     EXPECT_GT(outcomes.fromCopy, 0) << "no kill landed inside the write";
-    std::printf("kills: %d left the old file, %d the new file, %d a whole copy beside a torn file\n", outcomes.old,
-                outcomes.whole, outcomes.fromCopy);
+    std::printf("%d kills: %d left the old file, %d the new file, %d a whole copy beside a torn file\n", outcomes.kills,
+                outcomes.old, outcomes.whole, outcomes.fromCopy);
 }
 
 }  // namespace
