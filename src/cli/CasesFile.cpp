@@ -118,8 +118,8 @@ void CaseTable::Add(const GradingCase& c)
     names_ += c.Name;
     counts_.insert(counts_.end(), c.Counts.begin(), c.Counts.end());
     expect_.insert(expect_.end(), c.Expect.begin(), c.Expect.end());
-    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), c.MilliPoints, end(names_.size()), end(counts_.size()),
-                      end(expect_.size()), c.Shown});
+    cases_.push_back({c.Settings, static_cast<std::uint32_t>(c.Line), c.MilliPoints, end(names_.size()),
+                      end(counts_.size()), end(expect_.size()), c.Shown});
     Index(cases_.size() - 1);
 }
 
@@ -268,6 +268,16 @@ CaseTable ReadCases(const std::string& path)
         return parser.Finish();
     } catch (const FileError& error) {
         throw UsageError(AboutFile(path, ErrorText(error)));
+    }
+}
+
+std::optional<CaseTable> ReadCasesOrReport(const std::string& path, const TerminalText& terminal, std::ostream& err)
+{
+    try {
+        return ReadCases(path);
+    } catch (const UsageError& error) {
+        err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
+        return std::nullopt;
     }
 }
 

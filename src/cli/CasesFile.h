@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "cli/RunResult.h"
 #include "cli/RunSettings.h"
+#include "text/TerminalText.h"
 
 namespace sekiran {
 
@@ -113,5 +116,7 @@ CaseTable ParseCases(std::string_view text, const std::string& casesName);
 
 // Reads and parses the file; one that cannot be read is a UsageError "CASES: message".
 CaseTable ReadCases(const std::string& path);
+// The same, or nothing after printing why on `err` as the runner's message.
+std::optional<CaseTable> ReadCasesOrReport(const std::string& path, const TerminalText& terminal, std::ostream& err);
 
 }  // namespace sekiran

@@ -3,7 +3,7 @@
 #include "cli/CaseText.h"
 #include "cli/FileMessage.h"
 #include "cli/Grading.h"
-#include "cli/QuietRun.h"
+#include "cli/CaseRun.h"
 #include "cli/ReportWriteError.h"
 
 namespace sekiran {
@@ -15,16 +15,11 @@ std::string CasesFromReference(const ProgramTable& reference, const CaseTable& i
     std::string text;
     for (std::size_t i = 0; i < inputs.Size(); ++i) {
         const CaseView input = inputs[i];
-        RunSettings settings = input.Settings;
-        if (!settings.MaxSteps)
-            settings.MaxSteps = maxSteps;
-        QuietRun run(settings, input.Counts, terminal);
-        run.RunMachine().Program = reference;
-        const RunResult result = run.Run();
+        CaseRun run(input, reference, maxSteps, terminal);
         std::vector<Expectation> expect;
         for (const std::uint8_t hole : holes)
             expect.push_back({Expectation::Kind::Hole, hole, RunResult::Ended, run.RunMachine().Memory.Count(hole)});
-        expect.push_back({Expectation::Kind::Result, 0, result, 0});
+        expect.push_back({Expectation::Kind::Result, 0, run.Result(), 0});
         const CaseView written{input.Name, input.Line,        input.Settings, input.Counts,
                                expect,     input.MilliPoints, input.Shown};
         text += CaseLineText(written) + "\n";
@@ -35,17 +30,13 @@ std::string CasesFromReference(const ProgramTable& reference, const CaseTable& i
 ExitCode WriteCasesFromReference(const CommandLine& line, const TerminalText& terminal, std::ostream& out,
                                  std::ostream& err)
 {
-    CaseTable cases;
-    try {
-        cases = ReadCases(*line.Cases);
-    } catch (const UsageError& error) {
-        err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
+    const std::optional<CaseTable> cases = ReadCasesOrReport(*line.Cases, terminal, err);
+    if (!cases)
         return ExitCode::Usage;
-    }
     ProgramTable reference;
     if (const auto failed = LoadOrReport(reference, *line.ExpectFrom, terminal, err))
         return *failed;
-    out << CasesFromReference(reference, cases, line.Check, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps));
+    out << CasesFromReference(reference, *cases, line.Check, line.Run.MaxSteps.value_or(DefaultCaseMaxSteps));
     if (!out.flush())
         throw ReportWriteError(OutputWriteFailed);
     return ExitCode::Ended;

@@ -29,13 +29,10 @@ bool HasPoints(const CaseTable& cases)
 
 ExitCode GradeClass(const CommandLine& line, const TerminalText& terminal, std::ostream& out, std::ostream& err)
 {
-    CaseTable cases;
-    try {
-        cases = ReadCases(*line.Cases);
-    } catch (const UsageError& error) {
-        err << "sekiran-run: " << terminal.FromMessage(error.what()) << '\n';
+    const std::optional<CaseTable> read = ReadCasesOrReport(*line.Cases, terminal, err);
+    if (!read)
         return ExitCode::Usage;
-    }
+    const CaseTable& cases = *read;
     // A score out of nothing means nothing: each platform would show it its own way.
     const auto kinds = ReportKinds();
     const bool scored = std::any_of(kinds.begin(), kinds.end(), [&](const ReportKind& kind) {

@@ -12,7 +12,7 @@
 
 #include "cli/FileMessage.h"
 #include "cli/ReportWriter.h"
-#include "cli/QuietRun.h"
+#include "cli/CaseRun.h"
 #include "cli/RelativeName.h"
 #include "cli/WorkerThreads.h"
 #include "text/TerminalText.h"
@@ -89,13 +89,8 @@ UnmetList Compare(const CaseView& c, const Machine& machine, RunResult result, s
 CaseOutcome GradeCase(const CaseView& c, const ProgramTable& program, std::uint32_t maxSteps,
                       const TerminalText& terminal)
 {
-    RunSettings settings = c.Settings;
-    if (!settings.MaxSteps)
-        settings.MaxSteps = maxSteps;
-    QuietRun run(settings, c.Counts, terminal);
-    run.RunMachine().Program = program;
-    const RunResult result = run.Run();
-    UnmetList unmet = Compare(c, run.RunMachine(), result, *settings.MaxSteps);
+    CaseRun run(c, program, maxSteps, terminal);
+    UnmetList unmet = Compare(c, run.RunMachine(), run.Result(), *run.Settings().MaxSteps);
     CaseOutcome outcome{c.Name, unmet.List().empty(), std::move(unmet.Text()), std::move(unmet.List()), {}};
     for (int h = 1; h <= HoleMemory::HoleCount; ++h)
         if (const std::uint32_t count = run.RunMachine().Memory.Count(h); count != 0)
